@@ -1,0 +1,18 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A folder that cannot be entered or read: carries the program's message for the errno.
+class EInOutError : public std::runtime_error
+{
+public:
+    explicit EInOutError(int errorCode);
+
+    int errorCode() const { return m_errorCode; }
+
+    static std::string messageFor(int errorCode);
+
+private:
+    int m_errorCode;
+};

@@ -1,0 +1,51 @@
+#include "engine/NameRule.h"
+
+#include <algorithm>
+
+namespace {
+
+std::string lowerAsciiOnly(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return text;
+}
+
+// The extension starts at the last "." of the path, unless a "/" comes after it.
+std::string sourceExtension(const std::string &SourcePath)
+{
+    const auto at = SourcePath.find_last_of("./");
+    if (at == std::string::npos || SourcePath[at] != '.')
+        return {};
+    return lowerAsciiOnly(SourcePath.substr(at));
+}
+
+} // namespace
+
+std::int64_t LastNumber(const TNameRule &Rule)
+{
+    return std::int64_t(Rule.Start) + Rule.Count - 1;
+}
+
+std::string MakeNumberText(const TNameRule &Rule, std::int64_t Number)
+{
+    const auto width = std::to_string(LastNumber(Rule)).size();
+    auto text = std::to_string(Number);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+std::string MakeNewFileName(const TNameRule &Rule, std::int64_t Number,
+                            const std::string &SourcePath)
+{
+    const auto extension =
+        Rule.ExtensionKind == ekSource ? sourceExtension(SourcePath) : "." + Rule.CustomExt;
+    return Rule.Prefix + MakeNumberText(Rule, Number) + extension;
+}
+
+std::string MakePreviewText(const TNameRule &Rule)
+{
+    return Rule.Prefix + MakeNumberText(Rule, Rule.Start) + "\r\r" + Rule.Prefix +
+           std::to_string(LastNumber(Rule));
+}
