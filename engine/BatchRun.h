@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/NameRule.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileSystem;
+
+// A source list holding one of these names looks like a system folder.
+inline constexpr std::array<std::string_view, 3> SystemFileNames = {"command.com", "win.ini",
+                                                                    "desk.cpl"};
+
+struct TBatchSettings
+{
+    TNameRule Rule;
+    std::string DestFolder; // ends in "/"
+    bool DeleteSource = true;
+};
+
+enum class FileOutcome { Moved, Copied, Skipped, Failed, LeftInPlace };
+
+struct FileResult
+{
+    FileOutcome outcome = FileOutcome::Skipped;
+    int error = 0; // errno of a failure
+};
+
+// Called between file operations so a window can keep repainting during a long run.
+using ProgressCallback = std::function<void()>;
+
+// Moves or copies SourcePaths[k] to DestFolder + MakeNewFileName(Rule, Start + k, ...).
+std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
+                                 const std::vector<std::string> &SourcePaths,
+                                 const ProgressCallback &onProgress = {});
+std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
+                                 const std::vector<std::string> &SourcePaths, FileSystem &fs,
+                                 const ProgressCallback &onProgress = {});
