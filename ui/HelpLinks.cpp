@@ -1,0 +1,26 @@
+#include "ui/HelpLinks.h"
+
+QString asciiLower(const QString &text)
+{
+    QString lower = text;
+    for (QChar &c : lower) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return lower;
+}
+
+QString siteTarget(const QString &host)
+{
+    return QStringLiteral("http://") + asciiLower(host);
+}
+
+QString mailTarget(const QString &address, const QString &subject)
+{
+    return QStringLiteral("mailto:") + asciiLower(address) + QStringLiteral("?subject=") + subject;
+}
+
+QUrl linkUrl(const QString &target)
+{
+    return QUrl(target, QUrl::TolerantMode);
+}

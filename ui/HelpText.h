@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The help window's fixed texts.
+QStringList usageTextLines();
+QString usageText();  // the lines joined by "\n"
+QString headerText(); // three empty lines, then the author's town and the date

@@ -1,0 +1,12 @@
+#include "ui/TStaticText.h"
+
+#include <QMouseEvent>
+
+TStaticText::TStaticText(QWidget *parent) : QLabel(parent) {}
+
+void TStaticText::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}

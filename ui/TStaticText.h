@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLabel>
+
+// A static text that reports a click of the left mouse button, as the help window's links do.
+class TStaticText : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TStaticText(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};

@@ -1,0 +1,397 @@
+#include "ui/Unit1.h"
+
+#include "controls/QuilloryApplication.h"
+#include "controls/TDirectoryListBox.h"
+#include "controls/TDriveComboBox.h"
+#include "controls/TFileListBox.h"
+#include "controls/TRxSpinEdit.h"
+#include "ui/TRadioGroup.h"
+#include "ui/WindowLook.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+constexpr int RepaintInterval = 50; // ms between repaints during a run
+
+const QString RenameCaption = QStringLiteral("Переименовать");
+const QString CopyCaption = QStringLiteral("Копировать");
+const QString SystemFolderQuestion =
+    QStringLiteral("Вы находитесь в системной папке!\r\nВсе-равно продолжить переименование?");
+
+template <class Widget> Widget *place(Widget *widget, const QString &name, const QRect &geometry)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// Lists and the drive picker are painted in the window's face colour, not white.
+void useWindowColour(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    widget->setPalette(palette);
+}
+
+QLabel *createLinesLabel(QWidget *parent, const QString &name, const QRect &geometry,
+                         const QString &caption)
+{
+    auto *label = place(new QLabel(captionText(caption), parent), name, geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPushButton *createButton(QWidget *parent, const QString &name, const QRect &geometry,
+                          const QString &caption, const QFont &font)
+{
+    auto *button = place(new QPushButton(caption, parent), name, geometry);
+    button->setFont(font);
+    // Enter presses the focused button, as Space does; no button is the window's default.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QLineEdit *createEdit(QWidget *parent, const QString &name, const QRect &geometry,
+                      const QString &text, int maxLength)
+{
+    auto *edit = place(new QLineEdit(parent), name, geometry);
+    edit->setMaxLength(maxLength);
+    edit->setText(text);
+    return edit;
+}
+
+std::string toBytes(const QString &text)
+{
+    return QFile::encodeName(text).toStdString();
+}
+
+QString fromBytes(const std::string &bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+QString countCaption(int count)
+{
+    return QStringLiteral("Всего %1 файлов").arg(count);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(ApplicationTitle));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(392, 423);
+    setFont(windowFont());
+    QPalette navy = palette();
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        navy.setColor(role, VclColor::Navy);
+    setPalette(navy);
+
+    // Creation order is stacking order: Edit_Mask lies over RGroup, BitBtn1 over both panes.
+    std::tie(GBox1, DCBox1, DLBox1, FLBox1, Edit1, Lab1) =
+        createPane(1, 12, QStringLiteral("   Откуда   "));
+    createNameOptions();
+    std::tie(GBox2, DCBox2, DLBox2, FLBox2, Edit2, Lab2) =
+        createPane(2, 202, QStringLiteral("   Куда   "));
+    createModeControls();
+    createPreview();
+    createExtensionChoice();
+    createCloseButtons();
+
+    connectHandlers();
+    setTabOrders();
+    DLBox1->setFocus();
+    FormCreate();
+    centerOnDesktop(this);
+}
+
+TForm1::Pane TForm1::createPane(int side, int left, const QString &caption)
+{
+    const QString n = QString::number(side);
+    auto *box =
+        place(new QGroupBox(caption, this), QStringLiteral("GBox") + n, QRect(left, 8, 180, 240));
+    auto *drives =
+        place(new TDriveComboBox(box), QStringLiteral("DCBox") + n, QRect(16, 24, 148, 19));
+    auto *folders =
+        place(new TDirectoryListBox(box), QStringLiteral("DLBox") + n, QRect(16, 48, 148, 84));
+    auto *files =
+        place(new TFileListBox(box), QStringLiteral("FLBox") + n, QRect(16, 137, 148, 69));
+    auto *mask = createEdit(box, QStringLiteral("Edit") + n, QRect(16, 211, 36, 20),
+                            QStringLiteral("*.*"), 8);
+    auto *count = place(new QLabel(countCaption(250), box), QStringLiteral("Lab") + n,
+                        QRect(56, 211, 108, 20));
+    count->setAlignment(Qt::AlignCenter);
+    useWindowColour(drives);
+    useWindowColour(folders);
+    useWindowColour(files);
+    files->setMask(mask->text());
+    folders->setFileList(files);
+    drives->setDirList(folders);
+    return {box, drives, folders, files, mask, count};
+}
+
+void TForm1::createNameOptions()
+{
+    GBox_Sost = place(new QGroupBox(QStringLiteral("Состав имени нового файла"), this),
+                      QStringLiteral("GBox_Sost"), QRect(12, 254, 180, 76));
+    Lab_Simv = createLinesLabel(GBox_Sost, QStringLiteral("Lab_Simv"), QRect(8, 24, 56, 40),
+                                QStringLiteral("Нач симв\r\n\r\nНач номер"));
+    Edit_Simv =
+        createEdit(GBox_Sost, QStringLiteral("Edit_Simv"), QRect(64, 22, 100, 20), QString(), 64);
+    Edit_Simv->setLayoutDirection(Qt::LeftToRight);
+    RxSpin_Numb =
+        place(new TRxSpinEdit(GBox_Sost), QStringLiteral("RxSpin_Numb"), QRect(86, 47, 56, 20));
+    RxSpin_Numb->setMinValue(0);
+    RxSpin_Numb->setMaxValue(9000);
+    RxSpin_Numb->setMaxLength(4);
+    RxSpin_Numb->setAlignment(Qt::AlignCenter);
+    RxSpin_Numb->setValue(1);
+}
+
+void TForm1::createModeControls()
+{
+    CBox_Del = place(new QCheckBox(QStringLiteral("Удалять исходные файлы"), this),
+                     QStringLiteral("CBox_Del"), QRect(202, 336, 180, 20));
+    CBox_Del->setChecked(true);
+    But_Help = createButton(this, QStringLiteral("But_Help"), QRect(202, 387, 88, 25),
+                            QStringLiteral("Помощь"), buttonFont());
+    But_Start = createButton(this, QStringLiteral("But_Start"), QRect(202, 358, 180, 25),
+                             RenameCaption, buttonFont());
+}
+
+void TForm1::createPreview()
+{
+    GBox_Name = place(new QGroupBox(QStringLiteral("Имя нового файла"), this),
+                      QStringLiteral("GBox_Name"), QRect(12, 336, 180, 76));
+    Lab_Name = createLinesLabel(GBox_Name, QStringLiteral("Lab_Name"), QRect(8, 24, 56, 40),
+                                QStringLiteral("Начальн\r\n\r\nКонечн"));
+    Lab_File = createLinesLabel(GBox_Name, QStringLiteral("Lab_File"), QRect(64, 24, 110, 40),
+                                QStringLiteral("1\r\n\r\n2"));
+}
+
+void TForm1::createExtensionChoice()
+{
+    RGroup = place(new TRadioGroup(this), QStringLiteral("RGroup"), QRect(202, 254, 180, 76));
+    RGroup->setTitle(QStringLiteral("Расширение нового файла"));
+    RGroup->setItems({QStringLiteral("Исходного файла"), QStringLiteral("Другое")});
+    RGroup->setItemIndex(0);
+    Edit_Mask = createEdit(this, QStringLiteral("Edit_Mask"), QRect(278, 302, 36, 20),
+                           QStringLiteral("bmp"), 8);
+    Edit_Mask->setEnabled(false);
+}
+
+void TForm1::createCloseButtons()
+{
+    But_Close = createButton(this, QStringLiteral("But_Close"), QRect(294, 387, 88, 25),
+                             QStringLiteral("Закрыть"), buttonFont());
+    BitBtn1 = createButton(this, QStringLiteral("BitBtn1"), QRect(182, 88, 28, 28),
+                           QStringLiteral("==>"), windowFont());
+}
+
+void TForm1::connectHandlers()
+{
+    connect(FLBox1, &TFileListBox::changed, this, &TForm1::FLBox1Change);
+    connect(FLBox2, &TFileListBox::changed, this, &TForm1::FLBox2Change);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(Edit_Simv, &QLineEdit::textChanged, this, &TForm1::RxSpin_NumbChange);
+    connect(RxSpin_Numb, &TRxSpinEdit::changed, this, &TForm1::RxSpin_NumbChange);
+    connect(RGroup, &TRadioGroup::clicked, this, &TForm1::RGroupClick);
+    connect(But_Start, &QPushButton::clicked, this, &TForm1::But_StartClick);
+    connect(But_Help, &QPushButton::clicked, this, &TForm1::But_HelpClick);
+    connect(But_Close, &QPushButton::clicked, this, &TForm1::But_CloseClick);
+    connect(CBox_Del, &QCheckBox::toggled, this, &TForm1::CBox_DelClick);
+}
+
+void TForm1::setTabOrders()
+{
+    const QList<QWidget *> order = {
+        DLBox1,    DCBox1,   FLBox1,    Edit1,       DLBox2,          DCBox2,
+        FLBox2,    Edit2,    Edit_Simv, RxSpin_Numb, RGroup->item(0), RGroup->item(1),
+        Edit_Mask, CBox_Del, But_Start, But_Help,    But_Close,       BitBtn1};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void TForm1::setHelpWindow(QWidget *helpWindow)
+{
+    m_helpWindow = helpWindow;
+}
+
+void TForm1::FormCreate()
+{
+    RxSpin_Numb->setValue(1);
+}
+
+void TForm1::FLBox1Change()
+{
+    Lab1->setText(countCaption(FLBox1->count()));
+    RxSpin_NumbChange();
+}
+
+void TForm1::FLBox2Change()
+{
+    Lab2->setText(countCaption(FLBox2->count()));
+    RxSpin_NumbChange();
+}
+
+void TForm1::Edit1Change()
+{
+    FLBox1->setMask(Edit1->text());
+}
+
+void TForm1::Edit2Change()
+{
+    FLBox2->setMask(Edit2->text());
+}
+
+void TForm1::BitBtn1Click()
+{
+    DLBox2->setDirectory(DLBox1->Directory());
+}
+
+void TForm1::RxSpin_NumbChange()
+{
+    Lab_File->setText(captionText(fromBytes(MakePreviewText(nameRule()))));
+}
+
+void TForm1::RGroupClick()
+{
+    Edit_Mask->setEnabled(RGroup->ItemIndex() == 1);
+}
+
+void TForm1::CBox_DelClick()
+{
+    But_Start->setText(CBox_Del->isChecked() ? RenameCaption : CopyCaption);
+}
+
+void TForm1::But_HelpClick()
+{
+    if (!m_helpWindow)
+        return;
+    m_helpWindow->setWindowState(m_helpWindow->windowState() & ~Qt::WindowMinimized);
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
+}
+
+void TForm1::But_CloseClick()
+{
+    close();
+}
+
+void TForm1::But_StartClick()
+{
+    if (FLBox1->count() == 0 || !askAboutSystemFiles())
+        return;
+
+    QPointer<QWidget> focused = focusWidget();
+    setRunControlsEnabled(false);
+    const auto enableAgain = qScopeGuard([this, focused] {
+        setRunControlsEnabled(true);
+        if (focused && focused->isEnabled())
+            focused->setFocus();
+    });
+
+    runBatch(batchSettings());
+    FLBox1->Update();
+    FLBox2->Update();
+}
+
+void TForm1::runBatch(const TBatchSettings &settings)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+
+    // The window keeps repainting during a long run but takes no input until it ends.
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    RunBatch(settings, FLBox1->fullPaths(), [&sinceRepaint] {
+        if (sinceRepaint.elapsed() < RepaintInterval)
+            return;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sinceRepaint.restart();
+    });
+    // Input held back during the run now reaches the disabled controls, which drop it.
+    QCoreApplication::processEvents();
+}
+
+bool TForm1::askAboutSystemFiles()
+{
+    for (std::string_view name : SystemFileNames) {
+        const QString item = QString::fromLatin1(name.data(), qsizetype(name.size()));
+        if (FLBox1->indexOf(item) >= 0 && !confirmSystemFolder())
+            return false;
+    }
+    return true;
+}
+
+bool TForm1::confirmSystemFolder()
+{
+    QMessageBox box(QMessageBox::Question, windowTitle(), captionText(SystemFolderQuestion),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TForm1::setRunControlsEnabled(bool enabled)
+{
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != But_Close)
+            child->setEnabled(enabled);
+    }
+    if (enabled)
+        RGroupClick();
+}
+
+TNameRule TForm1::nameRule() const
+{
+    TNameRule rule;
+    rule.Prefix = toBytes(Edit_Simv->text());
+    rule.Start = static_cast<std::int32_t>(std::llround(RxSpin_Numb->Value()));
+    rule.Count = FLBox1->count();
+    rule.ExtensionKind = RGroup->ItemIndex() == 1 ? ekCustom : ekSource;
+    rule.CustomExt = toBytes(Edit_Mask->text());
+    return rule;
+}
+
+TBatchSettings TForm1::batchSettings() const
+{
+    TBatchSettings settings;
+    settings.Rule = nameRule();
+    settings.DestFolder = DLBox2->Directory();
+    if (!settings.DestFolder.ends_with('/'))
+        settings.DestFolder += '/';
+    settings.DeleteSource = CBox_Del->isChecked();
+    return settings;
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (event->key() == Qt::Key_Escape && plain) {
+        But_Close->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/BatchRun.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <tuple>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TRadioGroup;
+class TRxSpinEdit;
+
+// The main window: the source and destination panes, the name options, the preview and the
+// start, help and close buttons. Closing it ends the program.
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    // The window that But_Help shows; start-up creates it after this one.
+    void setHelpWindow(QWidget *helpWindow);
+
+    void FormCreate();
+    void FLBox1Change();
+    void FLBox2Change();
+    void Edit1Change();
+    void Edit2Change();
+    void BitBtn1Click();
+    void RxSpin_NumbChange();
+    void RGroupClick();
+    void But_StartClick();
+    void But_HelpClick();
+    void But_CloseClick();
+    void CBox_DelClick();
+
+protected:
+    // Esc presses But_Close when the focused control leaves the key unused.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    using Pane = std::tuple<QGroupBox *, TDriveComboBox *, TDirectoryListBox *, TFileListBox *,
+                            QLineEdit *, QLabel *>;
+
+    // A pane's box with its drive picker, folder list, file list, mask field and count label.
+    Pane createPane(int side, int left, const QString &caption);
+    void createNameOptions();
+    void createModeControls();
+    void createPreview();
+    void createExtensionChoice();
+    void createCloseButtons();
+    void connectHandlers();
+    void setTabOrders();
+
+    TNameRule nameRule() const;
+    TBatchSettings batchSettings() const;
+    bool confirmSystemFolder();
+    bool askAboutSystemFiles();
+    void runBatch(const TBatchSettings &settings);
+    void setRunControlsEnabled(bool enabled);
+
+    QGroupBox *GBox1 = nullptr;
+    TDriveComboBox *DCBox1 = nullptr;
+    TDirectoryListBox *DLBox1 = nullptr;
+    TFileListBox *FLBox1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLabel *Lab1 = nullptr;
+    QGroupBox *GBox2 = nullptr;
+    TDriveComboBox *DCBox2 = nullptr;
+    TDirectoryListBox *DLBox2 = nullptr;
+    TFileListBox *FLBox2 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QLabel *Lab2 = nullptr;
+    QGroupBox *GBox_Sost = nullptr;
+    QLabel *Lab_Simv = nullptr;
+    QLineEdit *Edit_Simv = nullptr;
+    TRxSpinEdit *RxSpin_Numb = nullptr;
+    TRadioGroup *RGroup = nullptr;
+    QLineEdit *Edit_Mask = nullptr;
+    QGroupBox *GBox_Name = nullptr;
+    QLabel *Lab_Name = nullptr;
+    QLabel *Lab_File = nullptr;
+    QCheckBox *CBox_Del = nullptr;
+    QPushButton *But_Start = nullptr;
+    QPushButton *But_Help = nullptr;
+    QPushButton *But_Close = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+
+    QPointer<QWidget> m_helpWindow;
+};

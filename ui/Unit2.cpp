@@ -1,0 +1,154 @@
+#include "ui/Unit2.h"
+
+#include "controls/QuilloryApplication.h"
+#include "ui/Author.h"
+#include "ui/HelpLinks.h"
+#include "ui/HelpText.h"
+#include "ui/TStaticText.h"
+#include "ui/WindowLook.h"
+
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+namespace {
+
+constexpr int HintDuration = 2500;
+
+void paintTeal(QWidget *widget, const QColor &text)
+{
+    QPalette palette = widget->palette();
+    for (auto role : {QPalette::Window, QPalette::Base})
+        palette.setColor(role, VclColor::Teal);
+    for (auto role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(role, text);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPlainTextEdit *createMemo(QWidget *parent, const QString &name)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setFont(vclFont(QStringLiteral("MS Sans Serif"), 13));
+    paintTeal(memo, VclColor::Yellow);
+    return memo;
+}
+
+TStaticText *createLink(QWidget *parent, const QString &name, const QRect &place)
+{
+    auto *link = new TStaticText(parent);
+    link->setObjectName(name);
+    link->setGeometry(place);
+    link->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    link->setCursor(Qt::PointingHandCursor);
+    QFont font = vclFont(QStringLiteral("MS Sans Serif"), 13);
+    font.setUnderline(true);
+    link->setFont(font);
+    link->setToolTipDuration(HintDuration);
+    paintTeal(link, VclColor::Lime);
+    return link;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Помощь"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(392, 423);
+    setFont(windowFont());
+    // Closing the main window ends the program even while this one is shown.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    createMemos();
+    createStaticTexts();
+    Memo1->setFocus();
+    FormCreate();
+}
+
+void TForm2::createMemos()
+{
+    Memo1 = createMemo(this, QStringLiteral("Memo1"));
+    Memo1->setGeometry(rect());
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setPlainText(usageText());
+    Memo1->installEventFilter(this);
+
+    Memo2 = createMemo(this, QStringLiteral("Memo2"));
+    Memo2->setGeometry(1, 1, 373, 74);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo2->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Memo2->setLineWidth(1);
+    Memo2->setFocusPolicy(Qt::ClickFocus);
+    Memo2->setTextInteractionFlags(Qt::NoTextInteraction);
+    Memo2->viewport()->setCursor(Qt::ArrowCursor);
+    Memo2->setPlainText(headerText());
+    Memo2->installEventFilter(this);
+}
+
+void TForm2::createStaticTexts()
+{
+    SText_PName = new QLabel(QString::fromUtf8(ApplicationTitle), this);
+    SText_PName->setObjectName(QStringLiteral("SText_PName"));
+    QFont titleFont = vclFont(QStringLiteral("Times New Roman"), 20);
+    titleFont.setBold(true);
+    SText_PName->setFont(titleFont);
+    paintTeal(SText_PName, VclColor::Aqua);
+    SText_PName->move(67, 8);
+    SText_PName->adjustSize();
+
+    SText_Post = createLink(this, QStringLiteral("SText_Post"), QRect(80, 51, 200, 16));
+    SText_Post->setText(QString::fromUtf8(AuthorFullName));
+    connect(SText_Post, &TStaticText::clicked, this, &TForm2::SText_PostClick);
+
+    SText_Site = createLink(this, QStringLiteral("SText_Site"), QRect(80, 32, 200, 16));
+    connect(SText_Site, &TStaticText::clicked, this, &TForm2::SText_SiteClick);
+}
+
+void TForm2::FormCreate()
+{
+    const QString host = QString::fromUtf8(AuthorSiteHost);
+    SText_Site->setText(host);
+    SText_Site->setToolTip(QStringLiteral("Посетить сайт:  ") + host);
+    SText_Post->setToolTip(QStringLiteral("Написать мне:  ") + QString::fromUtf8(AuthorEmail));
+}
+
+void TForm2::SText_SiteClick()
+{
+    QDesktopServices::openUrl(linkUrl(siteTarget(QString::fromUtf8(AuthorSiteHost))));
+}
+
+void TForm2::SText_PostClick()
+{
+    QDesktopServices::openUrl(
+        linkUrl(mailTarget(QString::fromUtf8(AuthorEmail), QString::fromUtf8(ApplicationTitle))));
+}
+
+void TForm2::FormKeyDown(const QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        close();
+}
+
+void TForm2::Memo2Enter()
+{
+    Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+// The window sees every key before the control that has the focus, and lets it through.
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        FormKeyDown(static_cast<QKeyEvent *>(event));
+    else if (watched == Memo2 && event->type() == QEvent::FocusIn)
+        Memo2Enter();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QLabel;
+class TStaticText;
+
+// The help window: the usage text under a header panel with the two links. Closing it only
+// hides it, so it comes back as it was, in the same place and scrolled as before.
+class TForm2 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+
+    void FormCreate();
+    void SText_SiteClick();
+    void SText_PostClick();
+    void FormKeyDown(const QKeyEvent *event);
+    void Memo2Enter();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createMemos();
+    void createStaticTexts();
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QLabel *SText_PName = nullptr;
+    TStaticText *SText_Site = nullptr;
+    TStaticText *SText_Post = nullptr;
+};

@@ -1,0 +1,57 @@
+#include "ui/WindowLook.h"
+
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+void installSubstitutes()
+{
+    static const bool installed = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                                  QStringLiteral("DejaVu Serif"));
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+QFont vclFont(const QString &family, int pixelSize)
+{
+    installSubstitutes();
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QFont windowFont()
+{
+    return vclFont(QStringLiteral("MS Sans Serif"), 11);
+}
+
+QFont buttonFont()
+{
+    QFont font = vclFont(QStringLiteral("MS Sans Serif"), 13);
+    font.setBold(true);
+    return font;
+}
+
+QString captionText(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
+void centerOnDesktop(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}

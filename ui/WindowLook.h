@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// The colours the windows are painted in.
+namespace VclColor {
+inline const QColor Navy(0, 0, 128);
+inline const QColor Teal(0, 128, 128);
+inline const QColor Yellow(255, 255, 0);
+inline const QColor Aqua(0, 255, 255);
+inline const QColor Lime(0, 255, 0);
+} // namespace VclColor
+
+// A font by the family the windows were drawn with, at a pixel height, so the fixed pixel
+// layout holds; families missing here are substituted by a DejaVu face that has Cyrillic.
+QFont vclFont(const QString &family, int pixelSize);
+
+// "MS Sans Serif" at 11 pixels: the main window's font.
+QFont windowFont();
+// "MS Sans Serif" at 13 pixels, bold: the main window's push buttons.
+QFont buttonFont();
+
+// A caption whose lines are separated by CR, LF or CR LF, with "\n" between its lines.
+QString captionText(const QString &text);
+
+class QWidget;
+// Places a top-level window in the middle of its screen's available area.
+void centerOnDesktop(QWidget *window);
