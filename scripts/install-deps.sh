@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
+  # The SVG icon engine: the application icon is an SVG.
+  libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   # Real file-system tests: a case-insensitive volume through FUSE.
