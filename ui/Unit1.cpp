@@ -118,6 +118,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     createCloseButtons();
 
     connectHandlers();
+    // A list read before its handler was connected still shows its count and the preview.
+    FLBox1Change();
+    FLBox2Change();
     setTabOrders();
     DLBox1->setFocus();
     FormCreate();

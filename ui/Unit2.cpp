@@ -85,8 +85,13 @@ void TForm2::createMemos()
     Memo2->setGeometry(1, 1, 373, 74);
     Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A flat one-pixel frame in the window-frame colour instead of the sunken edge.
     Memo2->setFrameStyle(QFrame::Box | QFrame::Plain);
     Memo2->setLineWidth(1);
+    QPalette frame = Memo2->palette();
+    frame.setColor(QPalette::WindowText, Qt::black);
+    Memo2->setPalette(frame);
+    Memo2->document()->setDocumentMargin(2);
     Memo2->setFocusPolicy(Qt::ClickFocus);
     Memo2->setTextInteractionFlags(Qt::NoTextInteraction);
     Memo2->viewport()->setCursor(Qt::ArrowCursor);

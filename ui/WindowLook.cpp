@@ -8,7 +8,10 @@ namespace {
 void installSubstitutes()
 {
     static const bool installed = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"));
+        // The condensed face keeps the captions within the widths they were laid out for.
+        QFont::insertSubstitutions(
+            QStringLiteral("MS Sans Serif"),
+            {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
         QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                                   QStringLiteral("DejaVu Serif"));
         return true;

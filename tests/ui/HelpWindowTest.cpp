@@ -1,0 +1,172 @@
+#include "WindowTestSupport.h"
+#include "ui/Author.h"
+#include "ui/HelpText.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+TEST(HelpWindow, PlacesItsControlsAsAHeaderOverTheMemo)
+{
+    TForm2 form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Помощь"));
+    EXPECT_EQ(form.size(), QSize(392, 423));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(form.isVisible());
+
+    struct Case
+    {
+        const char *name;
+        QRect geometry;
+    };
+    const Case cases[] = {
+        {"Memo1", {0, 0, 392, 423}},
+        {"Memo2", {1, 1, 373, 74}},
+        {"SText_Site", {80, 32, 200, 16}},
+        {"SText_Post", {80, 51, 200, 16}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *widget = child<QWidget>(form, c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.geometry);
+        EXPECT_EQ(widget->parentWidget(), &form);
+    }
+    auto *title = child<QLabel>(form, "SText_PName");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->pos(), QPoint(67, 8));
+    EXPECT_EQ(title->text(), QStringLiteral("Quillory  ver 1.0"));
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_EQ(title->font().pixelSize(), 20);
+
+    // The header and its texts lie above the memo, the links above the header.
+    const QList<QObject *> order = form.children();
+    EXPECT_LT(order.indexOf(child<QWidget>(form, "Memo1")),
+              order.indexOf(child<QWidget>(form, "Memo2")));
+    EXPECT_LT(order.indexOf(child<QWidget>(form, "Memo2")), order.indexOf(title));
+    EXPECT_EQ(form.childAt(180, 40), child<QWidget>(form, "SText_Site"));
+}
+
+TEST(HelpWindow, ShowsTheTextsAndHints)
+{
+    TForm2 form;
+    auto *memo = child<QPlainTextEdit>(form, "Memo1");
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->toPlainText(), usageText());
+    EXPECT_EQ(memo->document()->blockCount(), 43);
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(0, 128, 128));
+    EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(255, 255, 0));
+    EXPECT_EQ(shownText(child<QWidget>(form, "Memo2")), headerText());
+
+    auto *site = child<QLabel>(form, "SText_Site");
+    auto *post = child<QLabel>(form, "SText_Post");
+    ASSERT_TRUE(site && post);
+    EXPECT_EQ(site->text(), QStringLiteral("Quillory.Example.org"));
+    EXPECT_EQ(site->toolTip(), QStringLiteral("Посетить сайт:  Quillory.Example.org"));
+    EXPECT_EQ(post->text(), QString::fromUtf8(AuthorFullName));
+    EXPECT_EQ(post->toolTip(), QStringLiteral("Написать мне:  Author@Example.org"));
+    for (QLabel *link : {site, post}) {
+        EXPECT_TRUE(link->font().underline());
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+TEST(HelpWindow, LinksOpenTheirTargetsThroughTheDesktop)
+{
+    TForm2 form;
+    ASSERT_TRUE(showActive(&form));
+    UrlCatcher catcher;
+    QTest::mouseClick(child<QWidget>(form, "SText_Site"), Qt::LeftButton);
+    QTest::mouseClick(child<QWidget>(form, "SText_Post"), Qt::LeftButton);
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls.at(0), QUrl(QStringLiteral("http://quillory.example.org")));
+    const QUrl mail = catcher.urls.at(1);
+    EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(mail.path(), QStringLiteral("author@example.org"));
+    EXPECT_EQ(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+              QStringLiteral("Quillory  ver 1.0"));
+    // The help window stays as it was, with the focus in the memo.
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(form, "Memo1"));
+}
+
+TEST(HelpWindow, KeysNeitherOpenLinksNorMoveTheFocus)
+{
+    TForm2 form;
+    ASSERT_TRUE(showActive(&form));
+    UrlCatcher catcher;
+    auto *memo = child<QPlainTextEdit>(form, "Memo1");
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(QApplication::focusWidget(), memo);
+    }
+    QTest::keyClicks(memo, "abc");
+    EXPECT_EQ(memo->toPlainText(), usageText());
+    EXPECT_TRUE(catcher.urls.isEmpty());
+
+    // A click on the header hands the focus back to the memo.
+    QTest::mouseClick(child<QWidget>(form, "Memo2")
+                          ->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")),
+                      Qt::LeftButton, {}, QPoint(300, 10));
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+}
+
+TEST(HelpWindow, EscHidesItAndTheHelpButtonBringsItBackAsItWas)
+{
+    TForm1 main;
+    TForm2 help;
+    main.setHelpWindow(&help);
+    ASSERT_TRUE(showActive(&main));
+
+    auto *helpButton = child<QPushButton>(main, "But_Help");
+    QTest::mouseClick(helpButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+    help.move(300, 120);
+    auto *memo = child<QPlainTextEdit>(help, "Memo1");
+    memo->verticalScrollBar()->setValue(7);
+    const QPoint place = help.pos();
+
+    for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(int(modifiers));
+        QTest::keyClick(memo, Qt::Key_Escape, modifiers);
+        EXPECT_FALSE(help.isVisible());
+        EXPECT_TRUE(main.isVisible());
+
+        QTest::mouseClick(helpButton, Qt::LeftButton);
+        EXPECT_TRUE(help.isVisible());
+        EXPECT_EQ(help.pos(), place);
+        EXPECT_EQ(memo->verticalScrollBar()->value(), 7);
+    }
+}
+
+TEST(HelpWindow, HelpButtonBringsAShownWindowToTheFront)
+{
+    TForm1 main;
+    TForm2 help;
+    main.setHelpWindow(&help);
+    ASSERT_TRUE(showActive(&main));
+    QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+
+    ASSERT_TRUE(showActive(&main));
+    QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&help));
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(help, "Memo1"));
+    EXPECT_TRUE(main.isVisible() && main.isEnabled());
+}
+
+} // namespace

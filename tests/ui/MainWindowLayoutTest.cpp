@@ -1,0 +1,251 @@
+#include "WindowTestSupport.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class MainWindowLayout : public ::testing::Test
+{
+protected:
+    TempFolder m_root;
+    WorkingFolder m_cwd{m_root.path()};
+    TForm1 m_form;
+};
+
+TEST_F(MainWindowLayout, IsAFixedWindowWithoutMaximiseButton)
+{
+    EXPECT_EQ(m_form.windowTitle(), QStringLiteral("Quillory  ver 1.0"));
+    EXPECT_EQ(m_form.size(), QSize(392, 423));
+    EXPECT_EQ(m_form.minimumSize(), QSize(392, 423));
+    EXPECT_EQ(m_form.maximumSize(), QSize(392, 423));
+    EXPECT_FALSE(m_form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(m_form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(m_form.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(m_form.font().pixelSize(), 11);
+    EXPECT_EQ(m_form.palette().color(QPalette::WindowText), QColor(0, 0, 128));
+}
+
+TEST_F(MainWindowLayout, PlacesEveryControlWithItsCaption)
+{
+    struct Case
+    {
+        const char *name;
+        const char *parent;
+        QRect geometry;
+        const char *text; // nullptr: not checked here
+    };
+    const Case cases[] = {
+        {"GBox1", "Form1", {12, 8, 180, 240}, "   Откуда   "},
+        {"DCBox1", "GBox1", {16, 24, 148, 19}, nullptr},
+        {"DLBox1", "GBox1", {16, 48, 148, 84}, nullptr},
+        {"FLBox1", "GBox1", {16, 137, 148, 69}, nullptr},
+        {"Edit1", "GBox1", {16, 211, 36, 20}, "*.*"},
+        {"Lab1", "GBox1", {56, 211, 108, 20}, nullptr},
+        {"GBox2", "Form1", {202, 8, 180, 240}, "   Куда   "},
+        {"DCBox2", "GBox2", {16, 24, 148, 19}, nullptr},
+        {"DLBox2", "GBox2", {16, 48, 148, 84}, nullptr},
+        {"FLBox2", "GBox2", {16, 137, 148, 69}, nullptr},
+        {"Edit2", "GBox2", {16, 211, 36, 20}, "*.*"},
+        {"Lab2", "GBox2", {56, 211, 108, 20}, nullptr},
+        {"GBox_Sost", "Form1", {12, 254, 180, 76}, "Состав имени нового файла"},
+        {"Lab_Simv", "GBox_Sost", {8, 24, 56, 40}, "Нач симв\n\nНач номер"},
+        {"Edit_Simv", "GBox_Sost", {64, 22, 100, 20}, ""},
+        {"RxSpin_Numb", "GBox_Sost", {86, 47, 56, 20}, "1"},
+        {"RGroup", "Form1", {202, 254, 180, 76}, "Расширение нового файла"},
+        {"RGroup_Item0", "RGroup", {8, 14, 170, 29}, "Исходного файла"},
+        {"RGroup_Item1", "RGroup", {8, 43, 170, 29}, "Другое"},
+        {"Edit_Mask", "Form1", {278, 302, 36, 20}, "bmp"},
+        {"GBox_Name", "Form1", {12, 336, 180, 76}, "Имя нового файла"},
+        {"Lab_Name", "GBox_Name", {8, 24, 56, 40}, "Начальн\n\nКонечн"},
+        {"Lab_File", "GBox_Name", {64, 24, 110, 40}, nullptr},
+        {"CBox_Del", "Form1", {202, 336, 180, 20}, "Удалять исходные файлы"},
+        {"But_Start", "Form1", {202, 358, 180, 25}, "Переименовать"},
+        {"But_Help", "Form1", {202, 387, 88, 25}, "Помощь"},
+        {"But_Close", "Form1", {294, 387, 88, 25}, "Закрыть"},
+        {"BitBtn1", "Form1", {182, 88, 28, 28}, "==>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *widget = child<QWidget>(m_form, c.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+        EXPECT_EQ(widget->geometry(), c.geometry);
+        if (c.text)
+            EXPECT_EQ(shownText(widget), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(MainWindowLayout, StacksTheExtensionFieldAndTheArrowButtonOnTop)
+{
+    // Later controls lie above earlier ones where they overlap.
+    EXPECT_EQ(m_form.childAt(296, 312), child<QWidget>(m_form, "Edit_Mask"));
+    EXPECT_EQ(m_form.childAt(188, 102), child<QWidget>(m_form, "BitBtn1"));
+    EXPECT_EQ(m_form.childAt(205, 102), child<QWidget>(m_form, "BitBtn1"));
+    // The second radio item is level with the extension field beside it.
+    auto *other = child<QWidget>(m_form, "RGroup_Item1");
+    auto *mask = child<QWidget>(m_form, "Edit_Mask");
+    const int itemMiddle = other->mapTo(&m_form, other->rect().center()).y();
+    EXPECT_NEAR(itemMiddle, mask->geometry().center().y(), 1);
+}
+
+TEST_F(MainWindowLayout, UsesTheButtonFontsAndLimits)
+{
+    for (const char *name : {"But_Start", "But_Help", "But_Close"}) {
+        SCOPED_TRACE(name);
+        const QFont font = child<QWidget>(m_form, name)->font();
+        EXPECT_EQ(font.pixelSize(), 13);
+        EXPECT_TRUE(font.bold());
+    }
+    EXPECT_EQ(child<QWidget>(m_form, "BitBtn1")->font().pixelSize(), 11);
+    EXPECT_FALSE(child<QWidget>(m_form, "BitBtn1")->font().bold());
+
+    struct Case
+    {
+        const char *name;
+        int maxLength;
+    };
+    for (const Case &c : {Case{"Edit_Simv", 64}, Case{"Edit_Mask", 8}, Case{"Edit1", 8},
+                          Case{"Edit2", 8}, Case{"RxSpin_Numb", 4}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(child<QLineEdit>(m_form, c.name)->maxLength(), c.maxLength);
+    }
+}
+
+TEST_F(MainWindowLayout, StartsWithTheStoredOptionsAndFocusOnTheSourceFolders)
+{
+    ASSERT_TRUE(showActive(&m_form));
+    EXPECT_EQ(child<QLineEdit>(m_form, "Edit_Simv")->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(m_form, "RxSpin_Numb")->text(), QStringLiteral("1"));
+    EXPECT_TRUE(child<QRadioButton>(m_form, "RGroup_Item0")->isChecked());
+    EXPECT_FALSE(child<QWidget>(m_form, "Edit_Mask")->isEnabled());
+    EXPECT_TRUE(child<QCheckBox>(m_form, "CBox_Del")->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(m_form, "DLBox1"));
+}
+
+QStringList tabWalk(Qt::Key key, int steps)
+{
+    QStringList names;
+    for (int i = 0; i < steps; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        names << QApplication::focusWidget()->objectName();
+    }
+    return names;
+}
+
+TEST_F(MainWindowLayout, TabWalksTheControlsInTheirOrder)
+{
+    ASSERT_TRUE(showActive(&m_form));
+    const QStringList forward = {"DCBox1",      "FLBox1",       "Edit1",    "DLBox2",
+                                 "DCBox2",      "FLBox2",       "Edit2",    "Edit_Simv",
+                                 "RxSpin_Numb", "RGroup_Item0", "CBox_Del", "But_Start",
+                                 "But_Help",    "But_Close",    "BitBtn1",  "DLBox1"};
+    EXPECT_EQ(tabWalk(Qt::Key_Tab, int(forward.size())), forward);
+
+    QStringList backward(forward.rbegin() + 1, forward.rend());
+    backward << QStringLiteral("DLBox1");
+    EXPECT_EQ(tabWalk(Qt::Key_Backtab, int(backward.size())), backward);
+
+    // With "Другое" chosen the tab stop is that item, and the extension field follows it.
+    QTest::mouseClick(child<QWidget>(m_form, "RGroup_Item1"), Qt::LeftButton, {}, QPoint(6, 14));
+    child<QWidget>(m_form, "RxSpin_Numb")->setFocus();
+    EXPECT_EQ(tabWalk(Qt::Key_Tab, 3), QStringList({"RGroup_Item1", "Edit_Mask", "CBox_Del"}));
+}
+
+TEST_F(MainWindowLayout, StartCaptionFollowsTheCheckBox)
+{
+    ASSERT_TRUE(showActive(&m_form));
+    auto *check = child<QCheckBox>(m_form, "CBox_Del");
+    auto *start = child<QPushButton>(m_form, "But_Start");
+    const QString preview = shownText(child<QWidget>(m_form, "Lab_File"));
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, 10));
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(start->text(), QStringLiteral("Копировать"));
+    QTest::keyClick(check, Qt::Key_Space);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(start->text(), QStringLiteral("Переименовать"));
+    EXPECT_EQ(shownText(child<QWidget>(m_form, "Lab_File")), preview);
+}
+
+TEST_F(MainWindowLayout, ExtensionFieldIsEnabledExactlyForTheOtherChoice)
+{
+    ASSERT_TRUE(showActive(&m_form));
+    auto *mask = child<QLineEdit>(m_form, "Edit_Mask");
+    auto *source = child<QRadioButton>(m_form, "RGroup_Item0");
+    auto *other = child<QRadioButton>(m_form, "RGroup_Item1");
+    const QString preview = shownText(child<QWidget>(m_form, "Lab_File"));
+
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(6, 14));
+    EXPECT_TRUE(mask->isEnabled());
+    EXPECT_EQ(mask->text(), QStringLiteral("bmp"));
+    QTest::keyClick(other, Qt::Key_Up);
+    EXPECT_TRUE(source->isChecked());
+    EXPECT_FALSE(mask->isEnabled());
+    EXPECT_EQ(mask->text(), QStringLiteral("bmp"));
+    EXPECT_EQ(shownText(child<QWidget>(m_form, "Lab_File")), preview);
+}
+
+TEST_F(MainWindowLayout, EscClosesTheWindowFromAnyControl)
+{
+    for (const char *name : {"DLBox1", "DCBox1", "FLBox1", "Edit1", "Edit_Simv", "RxSpin_Numb",
+                             "RGroup_Item0", "CBox_Del", "But_Start", "BitBtn1"}) {
+        SCOPED_TRACE(name);
+        TForm1 form;
+        ASSERT_TRUE(showActive(&form));
+        QWidget *control = child<QWidget>(form, name);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape, Qt::ShiftModifier);
+        EXPECT_TRUE(form.isVisible()) << "Shift+Esc is no Cancel";
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+// Runs the event loop as the program does and reports how it ended.
+int runUntilQuit(const std::function<void()> &action)
+{
+    QTimer::singleShot(0, action);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    return QCoreApplication::exec();
+}
+
+TEST(MainWindowClosing, EveryRouteEndsTheProgramWithCodeZero)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(TForm1 &)> close;
+    };
+    const Case cases[] = {
+        {"close button",
+         [](TForm1 &form) {
+             QTest::mouseClick(child<QWidget>(form, "But_Close"), Qt::LeftButton);
+         }},
+        {"Esc",
+         [](TForm1 &form) { QTest::keyClick(child<QWidget>(form, "Edit_Simv"), Qt::Key_Escape); }},
+        {"close box", [](TForm1 &form) { form.close(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TForm1 main;
+        TForm2 help;
+        main.setHelpWindow(&help);
+        ASSERT_TRUE(showActive(&main));
+        QTest::mouseClick(child<QWidget>(main, "But_Help"), Qt::LeftButton);
+        ASSERT_TRUE(help.isVisible());
+        EXPECT_EQ(runUntilQuit([&] { c.close(main); }), 0);
+        EXPECT_FALSE(main.isVisible());
+    }
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "WindowTestSupport.h"
+#include "controls/TDirectoryListBox.h"
+#include "controls/TFileListBox.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// The window started in a folder of three files, the destination folder holding one.
+class MainWindowPreview : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root.makeFolder(QStringLiteral("src"));
+        m_root.makeFolder(QStringLiteral("dst"));
+        for (const char *name : {"b.JPG", "a.txt", "C.png"})
+            m_root.write(QStringLiteral("src/") + QLatin1String(name), name);
+        m_root.write(QStringLiteral("dst/old.txt"), "old");
+        m_form = std::make_unique<TForm1>();
+    }
+
+    QString text(const char *name) const { return shownText(child<QWidget>(*m_form, name)); }
+    QString preview() const { return text("Lab_File"); }
+
+    TempFolder m_root;
+    WorkingFolder m_cwd{m_root.path(QStringLiteral("src"))};
+    std::unique_ptr<TForm1> m_form;
+};
+
+TEST_F(MainWindowPreview, StartsInTheWorkingFolderWithRealCountsAndPreview)
+{
+    m_form->show();
+    for (const char *name : {"DLBox1", "DLBox2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(child<TDirectoryListBox>(*m_form, name)->Directory(),
+                  m_root.folder(QStringLiteral("src")));
+    }
+    EXPECT_EQ(child<TFileListBox>(*m_form, "FLBox1")->count(), 3);
+    EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 3 файлов"));
+    EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
+    EXPECT_EQ(preview(), QStringLiteral("1\n\n3"));
+}
+
+TEST_F(MainWindowPreview, MaskKeystrokesRefreshCountAndPreview)
+{
+    ASSERT_TRUE(showActive(m_form.get()));
+    auto *mask = child<QLineEdit>(*m_form, "Edit1");
+    mask->setFocus();
+    struct Case
+    {
+        const char *mask;
+        const char *count;
+        const char *preview;
+    };
+    const Case cases[] = {
+        {"*.txt", "Всего 1 файлов", "1\n\n1"},
+        {"", "Всего 0 файлов", "1\n\n0"},
+        {"*.*;a.*", "Всего 4 файлов", "1\n\n4"},
+        {"*.zip", "Всего 0 файлов", "1\n\n0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mask);
+        retype(mask, QString::fromUtf8(c.mask));
+        EXPECT_EQ(mask->text(), QString::fromUtf8(c.mask));
+        EXPECT_EQ(text("Lab1"), QString::fromUtf8(c.count));
+        EXPECT_EQ(preview(), QString::fromUtf8(c.preview));
+    }
+    EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
+}
+
+TEST_F(MainWindowPreview, FollowsPrefixAndStartNumberAsTyped)
+{
+    ASSERT_TRUE(showActive(m_form.get()));
+    auto *prefix = child<QLineEdit>(*m_form, "Edit_Simv");
+    auto *number = child<QLineEdit>(*m_form, "RxSpin_Numb");
+    prefix->setFocus();
+    typeText(prefix, QStringLiteral("Лето_"));
+    EXPECT_EQ(preview(), QStringLiteral("Лето_1\n\nЛето_3"));
+
+    number->setFocus();
+    struct Case
+    {
+        const char *typed;
+        const char *preview;
+    };
+    const Case cases[] = {
+        {"45", "Лето_45\n\nЛето_47"},         {"-5", "Лето_-5\n\nЛето_-3"},
+        {"9999", "Лето_09999\n\nЛето_10001"}, {"", "Лето_0\n\nЛето_2"},
+        {"8", "Лето_08\n\nЛето_10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        retype(number, QString::fromUtf8(c.typed));
+        EXPECT_EQ(preview(), QString::fromUtf8(c.preview));
+    }
+}
+
+TEST_F(MainWindowPreview, LeavingTheNumberFieldClampsAndRefreshes)
+{
+    ASSERT_TRUE(showActive(m_form.get()));
+    auto *number = child<QLineEdit>(*m_form, "RxSpin_Numb");
+    number->setFocus();
+    retype(number, QStringLiteral("9999"));
+    QTest::keyClick(number, Qt::Key_Tab);
+    EXPECT_EQ(number->text(), QStringLiteral("9000"));
+    EXPECT_EQ(preview(), QStringLiteral("9000\n\n9002"));
+}
+
+TEST_F(MainWindowPreview, ExtensionAndModeLeaveThePreviewAlone)
+{
+    ASSERT_TRUE(showActive(m_form.get()));
+    const QString before = preview();
+    QTest::mouseClick(child<QWidget>(*m_form, "RGroup_Item1"), Qt::LeftButton, {}, QPoint(6, 14));
+    auto *extension = child<QLineEdit>(*m_form, "Edit_Mask");
+    extension->setFocus();
+    retype(extension, QStringLiteral("jpeg"));
+    QTest::mouseClick(child<QWidget>(*m_form, "CBox_Del"), Qt::LeftButton, {}, QPoint(6, 10));
+    EXPECT_EQ(preview(), before);
+}
+
+TEST_F(MainWindowPreview, ArrowButtonSendsTheDestinationToTheSourceFolder)
+{
+    ASSERT_TRUE(showActive(m_form.get()));
+    auto *destination = child<TDirectoryListBox>(*m_form, "DLBox2");
+    destination->setDirectory(m_root.folder(QStringLiteral("dst")));
+    EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 1 файлов"));
+
+    QTest::mouseClick(child<QWidget>(*m_form, "BitBtn1"), Qt::LeftButton);
+    EXPECT_EQ(destination->Directory(), m_root.folder(QStringLiteral("src")));
+    EXPECT_EQ(child<TFileListBox>(*m_form, "FLBox2")->Directory(),
+              m_root.folder(QStringLiteral("src")));
+    EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#include "WindowTestSupport.h"
+#include "controls/EInOutError.h"
+#include "controls/QuilloryApplication.h"
+#include "controls/TDirectoryListBox.h"
+#include "controls/TFileListBox.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const char *const DirectChildren[] = {"GBox1",     "GBox_Sost", "GBox2",  "CBox_Del",  "But_Help",
+                                      "But_Start", "GBox_Name", "RGroup", "Edit_Mask", "BitBtn1"};
+
+// A source folder of three files and an empty destination; the window starts in the source.
+class MainWindowRun : public ::testing::Test
+{
+protected:
+    MainWindowRun()
+    {
+        m_root.makeFolder(QStringLiteral("src"));
+        m_root.makeFolder(QStringLiteral("dst"));
+    }
+
+    void SetUp() override
+    {
+        for (const char *name : {"b.JPG", "a.txt", "C.png"})
+            m_root.write(QStringLiteral("src/") + QLatin1String(name), name);
+    }
+
+    void openWindow()
+    {
+        m_form = std::make_unique<TForm1>();
+        ASSERT_TRUE(showActive(m_form.get()));
+    }
+
+    void setDestination(const QString &relative)
+    {
+        child<TDirectoryListBox>(*m_form, "DLBox2")->setDirectory(m_root.folder(relative));
+    }
+
+    void setOptions(const QString &prefix, const QString &start)
+    {
+        auto *prefixField = child<QLineEdit>(*m_form, "Edit_Simv");
+        prefixField->setFocus();
+        typeText(prefixField, prefix);
+        auto *number = child<QLineEdit>(*m_form, "RxSpin_Numb");
+        number->setFocus();
+        retype(number, start);
+    }
+
+    void clickStart() { QTest::mouseClick(child<QWidget>(*m_form, "But_Start"), Qt::LeftButton); }
+
+    QString text(const char *name) const { return shownText(child<QWidget>(*m_form, name)); }
+
+    // Every control is back, the extension field following the extension choice.
+    void expectControlsEnabled(bool extensionField) const
+    {
+        for (const char *name : DirectChildren) {
+            SCOPED_TRACE(name);
+            const bool expected =
+                QLatin1String(name) == QLatin1String("Edit_Mask") ? extensionField : true;
+            EXPECT_EQ(child<QWidget>(*m_form, name)->isEnabled(), expected);
+        }
+        EXPECT_TRUE(child<QWidget>(*m_form, "But_Close")->isEnabled());
+    }
+
+    TempFolder m_root;
+    WorkingFolder m_cwd{m_root.path(QStringLiteral("src"))};
+    std::unique_ptr<TForm1> m_form;
+};
+
+TEST_F(MainWindowRun, MovesEveryFileUnderItsNewName)
+{
+    openWindow();
+    setDestination(QStringLiteral("dst"));
+    setOptions(QStringLiteral("Summer_"), QStringLiteral("45"));
+    clickStart();
+
+    EXPECT_TRUE(m_root.files(QStringLiteral("src")).isEmpty());
+    EXPECT_EQ(m_root.files(QStringLiteral("dst")),
+              QStringList({"Summer_45.txt", "Summer_46.jpg", "Summer_47.png"}));
+    EXPECT_EQ(m_root.read(QStringLiteral("dst/Summer_45.txt")), "a.txt");
+    EXPECT_EQ(m_root.read(QStringLiteral("dst/Summer_46.jpg")), "b.JPG");
+    EXPECT_EQ(m_root.read(QStringLiteral("dst/Summer_47.png")), "C.png");
+
+    EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 0 файлов"));
+    EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
+    EXPECT_EQ(text("Lab_File"), QStringLiteral("Summer_45\n\nSummer_44"));
+    EXPECT_EQ(text("But_Start"), QStringLiteral("Переименовать"));
+    expectControlsEnabled(false);
+    EXPECT_TRUE(child<TFileListBox>(*m_form, "FLBox1")->FileName().empty());
+}
+
+TEST_F(MainWindowRun, RenamesInPlaceWithTheArrowButton)
+{
+    openWindow();
+    setOptions(QStringLiteral("x"), QStringLiteral("9"));
+    QTest::mouseClick(child<QWidget>(*m_form, "BitBtn1"), Qt::LeftButton);
+    clickStart();
+
+    EXPECT_EQ(m_root.files(QStringLiteral("src")), QStringList({"x09.txt", "x10.jpg", "x11.png"}));
+    EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 3 файлов"));
+    EXPECT_EQ(text("Lab_File"), QStringLiteral("x09\n\nx11"));
+    EXPECT_TRUE(child<TFileListBox>(*m_form, "FLBox1")->FileName().empty());
+}
+
+TEST_F(MainWindowRun, CopiesWithTheOtherExtension)
+{
+    openWindow();
+    setDestination(QStringLiteral("dst"));
+    setOptions(QString(), QStringLiteral("1"));
+    QTest::mouseClick(child<QWidget>(*m_form, "CBox_Del"), Qt::LeftButton, {}, QPoint(6, 10));
+    QTest::mouseClick(child<QWidget>(*m_form, "RGroup_Item1"), Qt::LeftButton, {}, QPoint(6, 14));
+    auto *extension = child<QLineEdit>(*m_form, "Edit_Mask");
+    extension->setFocus();
+    retype(extension, QStringLiteral("JPG"));
+    clickStart();
+
+    EXPECT_EQ(m_root.files(QStringLiteral("src")), QStringList({"C.png", "a.txt", "b.JPG"}));
+    EXPECT_EQ(m_root.files(QStringLiteral("dst")), QStringList({"1.JPG", "2.JPG", "3.JPG"}));
+    EXPECT_EQ(m_root.read(QStringLiteral("dst/2.JPG")), "b.JPG");
+    EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 3 файлов"));
+    EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
+    EXPECT_EQ(text("Lab_File"), QStringLiteral("1\n\n3"));
+    EXPECT_EQ(text("But_Start"), QStringLiteral("Копировать"));
+    EXPECT_FALSE(child<QCheckBox>(*m_form, "CBox_Del")->isChecked());
+    expectControlsEnabled(true);
+    EXPECT_EQ(extension->text(), QStringLiteral("JPG"));
+}
+
+TEST_F(MainWindowRun, ShowsABusyCursorAndKeepsTheWindowDisabledWhileItRuns)
+{
+    openWindow();
+    setDestination(QStringLiteral("dst"));
+    bool probed = false;
+    // Events are still handled during the run: this one looks at the window from inside it.
+    QTimer::singleShot(0, m_form.get(), [&] {
+        probed = true;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        EXPECT_FALSE(child<QWidget>(*m_form, "But_Start")->isEnabled());
+        EXPECT_FALSE(child<QWidget>(*m_form, "GBox1")->isEnabled());
+        EXPECT_TRUE(child<QWidget>(*m_form, "But_Close")->isEnabled());
+    });
+    clickStart();
+    EXPECT_TRUE(probed);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    expectControlsEnabled(false);
+}
+
+TEST_F(MainWindowRun, EmptyListDoesNothing)
+{
+    openWindow();
+    setDestination(QStringLiteral("dst"));
+    auto *mask = child<QLineEdit>(*m_form, "Edit1");
+    mask->setFocus();
+    retype(mask, QStringLiteral("*.zip"));
+    MessageBoxAnswerer answers({QMessageBox::Yes});
+    clickStart();
+    EXPECT_TRUE(answers.boxes().isEmpty());
+    EXPECT_EQ(m_root.files(QStringLiteral("src")).size(), 3);
+    EXPECT_TRUE(m_root.files(QStringLiteral("dst")).isEmpty());
+}
+
+class SystemFolderQuestion : public MainWindowRun
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowRun::SetUp();
+        m_root.write(QStringLiteral("src/WIN.INI"), "ini");
+        m_root.write(QStringLiteral("src/desk.cpl"), "cpl");
+    }
+};
+
+TEST_F(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo)
+{
+    struct Case
+    {
+        const char *name;
+        QList<QMessageBox::StandardButton> answers;
+        int questions;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"no to the first", {QMessageBox::No}, 1, false},
+        {"yes then no", {QMessageBox::Yes, QMessageBox::No}, 2, false},
+        {"box closed without an answer", {QMessageBox::Cancel}, 1, false},
+        {"yes to both", {QMessageBox::Yes, QMessageBox::Yes}, 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openWindow();
+        setDestination(QStringLiteral("dst"));
+        const QString preview = text("Lab_File");
+        MessageBoxAnswerer answers(c.answers);
+        clickStart();
+
+        ASSERT_EQ(answers.boxes().size(), c.questions);
+        for (const auto &box : answers.boxes()) {
+            EXPECT_EQ(box.title, QStringLiteral("Quillory  ver 1.0"));
+            EXPECT_EQ(box.text, QStringLiteral("Вы находитесь в системной папке!\n"
+                                               "Все-равно продолжить переименование?"));
+            EXPECT_EQ(box.icon, QMessageBox::Question);
+            EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box.defaultButton, QMessageBox::Yes);
+            EXPECT_EQ(box.owner, m_form.get());
+        }
+        EXPECT_EQ(m_root.files(QStringLiteral("src")).size(), c.runs ? 0 : 5);
+        EXPECT_EQ(m_root.files(QStringLiteral("dst")).size(), c.runs ? 5 : 0);
+        if (!c.runs)
+            EXPECT_EQ(text("Lab_File"), preview);
+        expectControlsEnabled(false);
+        if (c.runs) {
+            // Put the files back for the next case.
+            for (const QString &name : m_root.files(QStringLiteral("dst")))
+                QFile::remove(m_root.path(QStringLiteral("dst/") + name));
+            SetUp();
+        }
+    }
+}
+
+TEST_F(MainWindowRun, ErrorInTheReReadStillEnablesTheControls)
+{
+    openWindow();
+    setDestination(QStringLiteral("dst"));
+    // The source folder vanishes after the list was read: the re-read cannot enter it.
+    ASSERT_TRUE(QDir(m_root.path(QStringLiteral("src"))).removeRecursively());
+
+    if (qobject_cast<QuilloryApplication *>(qApp)) {
+        MessageBoxAnswerer answers({QMessageBox::Ok});
+        clickStart();
+        ASSERT_EQ(answers.boxes().size(), 1);
+        EXPECT_EQ(answers.boxes().at(0).title, QStringLiteral("Quillory  ver 1.0"));
+        EXPECT_EQ(answers.boxes().at(0).text, QStringLiteral("File not found."));
+        EXPECT_EQ(answers.boxes().at(0).icon, QMessageBox::Critical);
+    } else {
+        EXPECT_THROW(m_form->But_StartClick(), EInOutError);
+    }
+    expectControlsEnabled(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(m_root.files(QStringLiteral("dst")).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+// A named child of a window; fails the test when it is missing.
+template <class T> T *child(const QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << "no child " << name;
+    return found;
+}
+
+// The caption or text a control shows, whatever its class.
+QString shownText(const QWidget *widget);
+
+// Types text as key events that carry it, Cyrillic included.
+void typeText(QWidget *widget, const QString &text);
+
+// Replaces the whole text of a focused line edit by typing.
+void retype(QWidget *widget, const QString &text);
+
+// Shows a window and waits until it is the active one.
+bool showActive(QWidget *window);
+
+// Answers the message boxes that open while it lives, in order, and records what they showed.
+class MessageBoxAnswerer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Box
+    {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        const QWidget *owner = nullptr;
+    };
+
+    explicit MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers);
+    ~MessageBoxAnswerer() override;
+
+    const QList<Box> &boxes() const { return m_boxes; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QList<QMessageBox::StandardButton> m_answers;
+    QList<Box> m_boxes;
+};
+
+// Receives what the desktop is asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    UrlCatcher();
+    ~UrlCatcher() override;
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url);
+};
+
+// A fresh folder tree for one test, removed afterwards.
+class TempFolder
+{
+public:
+    TempFolder();
+
+    QString path(const QString &relative = QString()) const;
+    std::string folder(const QString &relative) const { return path(relative).toStdString(); }
+    void makeFolder(const QString &relative) const;
+    void write(const QString &relative, const QByteArray &content) const;
+    QByteArray read(const QString &relative) const;
+    // The visible file names of a folder, sorted.
+    QStringList files(const QString &relative) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs the test body in another working folder, made when missing, and goes back afterwards.
+class WorkingFolder
+{
+public:
+    explicit WorkingFolder(const QString &path);
+    ~WorkingFolder();
+
+private:
+    QString m_previous;
+};
