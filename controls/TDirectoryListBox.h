@@ -1,13 +1,17 @@
 #pragma once
 
-#include <QListWidget>
+#include "controls/FolderReader.h"
 
+#include <QListWidget>
+#include <QPointer>
 #include <string>
 
 class TFileListBox;
 class TDriveComboBox;
 
 // Stand-in for the VCL folder list: root, the chain down to the current folder, its subfolders.
+// Starts in the working folder and is built at construction. A double-click or Enter opens the
+// entry; a single click only selects it.
 class TDirectoryListBox : public QListWidget
 {
     Q_OBJECT
@@ -15,13 +19,37 @@ public:
     explicit TDirectoryListBox(QWidget *parent = nullptr);
 
     std::string Directory() const;
-    // Moves to folder (no-op for an empty or equal path); throws EInOutError on failure.
+    // Moves to folder (no-op for an empty or equal path); throws EInOutError on failure, leaving
+    // this list, its drive picker and its file list as they were.
     void setDirectory(const std::string &folder);
 
+    // Links the file list that follows this list's folder, and moves it there.
     void setFileList(TFileListBox *fileList);
     TFileListBox *FileList() const;
     void setDriveCombo(TDriveComboBox *driveCombo); // set by TDriveComboBox::setDirList
+    TDriveComboBox *DriveCombo() const;
+
+    // The folder an entry stands for.
+    std::string entryPath(int row) const;
+    // What a double-click or Enter on the entry does.
+    void openEntry(int row);
+
+    // Replaces how folders are opened (tests make folders fail this way).
+    void setFolderReader(FolderReader reader);
 
 signals:
     void changed();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void rebuild(const std::vector<ListedName> &subfolders);
+    void addEntry(const QString &text, const std::string &path, int depth, bool open);
+
+    FolderReader m_reader;
+    std::string m_folder;
+    QPointer<TFileListBox> m_fileList;
+    QPointer<TDriveComboBox> m_driveCombo;
 };

@@ -1,21 +1,45 @@
 #pragma once
 
-#include <QComboBox>
+#include "controls/Volumes.h"
 
+#include <QComboBox>
+#include <QPointer>
 #include <string>
+#include <vector>
 
 class TDirectoryListBox;
 
-// Stand-in for the VCL drive picker: one entry per mounted volume that holds user files.
+// Stand-in for the VCL drive picker: one entry per mounted volume that holds user files,
+// built once at construction, with the volume of the working folder selected. Choosing a
+// volume moves the linked folder list to the folder last shown on it (else its mount point).
 class TDriveComboBox : public QComboBox
 {
     Q_OBJECT
 public:
     explicit TDriveComboBox(QWidget *parent = nullptr);
 
+    // Links the folder list that a chosen volume moves; the picker follows that list's folder.
     void setDirList(TDirectoryListBox *dirList);
     TDirectoryListBox *DirList() const;
 
     // Mount point of the volume chosen.
     std::string Drive() const;
+    // What choosing a volume does: nothing for the current one; otherwise the folder list moves
+    // (throws EInOutError when it cannot, and the picker goes back to the lists' volume).
+    void setDrive(const std::string &mountPoint);
+
+    // Replaces the entries, which are otherwise the system's volumes (tests pass their own).
+    void setVolumes(std::vector<Volume> volumes);
+    const std::vector<Volume> &volumes() const { return m_volumes; }
+
+    // Selects the volume that holds folder and remembers folder as the last one shown on it;
+    // the folder list calls this on every move.
+    void followFolder(const std::string &folder);
+
+private:
+    void selectDriveEntry();
+
+    std::vector<Volume> m_volumes;
+    std::string m_drive;
+    QPointer<TDirectoryListBox> m_dirList;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QListView>
+#include "controls/FolderReader.h"
 
+#include <QListView>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@ class FileListModel;
 
 // Stand-in for the VCL file list: the sorted, mask-filtered files of one folder.
 // Names are kept as the bytes the file system gave; only their display is decoded.
+//
+// The list starts in the working folder with the mask "*.*" but is not read at construction:
+// the first read happens when the list is first shown (before its window appears) or at
+// ensureRead(), whichever comes first, and fires changed() like every read. Connect to
+// changed() before that. Until then setDirectory() and setMask() only store their value.
 class TFileListBox : public QListView
 {
     Q_OBJECT
@@ -18,8 +24,9 @@ public:
 
     // Folder listed, a POSIX path ending in "/" only at the root.
     std::string Directory() const;
-    // Enters and reads the folder when it differs from the current one (case-insensitive);
-    // throws EInOutError, leaving everything as it was, when the folder cannot be read.
+    // Enters and reads the folder when it differs from the current one (byte comparison);
+    // throws EInOutError, leaving items, folder and selection as they were, when the folder
+    // cannot be read.
     void setDirectory(const std::string &folder);
 
     QString Mask() const;
@@ -32,6 +39,7 @@ public:
     // First item whose whole text equals text without regard to case, or -1.
     int indexOf(const QString &text) const;
 
+    // The focus row, or -1.
     int ItemIndex() const;
     void setItemIndex(int index); // never reports a change
 
@@ -42,7 +50,30 @@ public:
 
     // Re-reads the folder with the current mask; always reports a change.
     void Update();
+    // Performs the first read now, unless the list has been read already.
+    void ensureRead();
+    bool isRead() const { return m_read; }
+
+    // Replaces how folders are opened (tests make folders fail this way).
+    void setFolderReader(FolderReader reader);
 
 signals:
     void changed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void read(const std::string &folder);
+    void report();
+    void reportIfMoved();
+
+    FileListModel *m_model;
+    FolderReader m_reader;
+    std::string m_folder;
+    QString m_mask = QStringLiteral("*.*");
+    int m_lastReported = -1;
+    bool m_read = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+class TRxSpinButton;
+
 // Stand-in for the RX spin edit: a whole-number field with a diagonal up/down button.
 class TRxSpinEdit : public QLineEdit
 {
@@ -18,8 +20,34 @@ public:
     void setMinValue(long double value);
     long double MaxValue() const;
     void setMaxValue(long double value);
+    long double Increment() const;
+    void setIncrement(long double value);
+
+    // Steps by direction * Increment through setValue.
+    void stepBy(int direction);
+
+    // The number a text spells: leading blanks, then an optional sign and decimal digits, or
+    // a hexadecimal number after "$", "x", "X", "0x" or "0X"; nothing may follow. Any other
+    // text, and a number beyond 32 bits, reads as fallback.
+    static long double parseValue(const QString &text, long double fallback);
+    // Whether a typed text may go into the field: signs, decimal digits, control characters.
+    static bool isAcceptedInput(const QString &text);
 
 signals:
     // Once per change of the text, from the user or from code.
     void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    long double clamped(long double value) const;
+    void placeButton();
+
+    long double m_minValue = 0;
+    long double m_maxValue = 100;
+    long double m_increment = 1;
+    TRxSpinButton *m_button;
 };

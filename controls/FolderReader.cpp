@@ -1,0 +1,114 @@
+#include "controls/FolderReader.h"
+
+#include "controls/EInOutError.h"
+#include "controls/MaskMatcher.h"
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+struct FolderCloser
+{
+    void operator()(DIR *dir) const { closedir(dir); }
+};
+using FolderHandle = std::unique_ptr<DIR, FolderCloser>;
+
+// The entry type readdir gives spares a stat per entry; links and unknown types need one.
+std::optional<EntryKind> kindOf(DIR *dir, const dirent &entry)
+{
+    switch (entry.d_type) {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return std::nullopt;
+    }
+    struct stat target;
+    if (fstatat(dirfd(dir), entry.d_name, &target, 0) != 0)
+        return std::nullopt;
+    if (S_ISREG(target.st_mode))
+        return EntryKind::File;
+    if (S_ISDIR(target.st_mode))
+        return EntryKind::Folder;
+    return std::nullopt;
+}
+
+} // namespace
+
+FolderReader::FolderReader(OpenFolder openFolder) : m_openFolder(std::move(openFolder)) {}
+
+void FolderReader::checkFolder(const std::string &folder) const
+{
+    FolderHandle dir(m_openFolder(folder.c_str()));
+    if (!dir)
+        throw EInOutError(errno);
+}
+
+std::vector<FolderEntry> FolderReader::entries(const std::string &folder) const
+{
+    FolderHandle dir(m_openFolder(folder.c_str()));
+    if (!dir)
+        throw EInOutError(errno);
+    std::vector<FolderEntry> result;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = readdir(dir.get());
+        if (!entry)
+            break;
+        if (entry->d_name[0] == '.')
+            continue;
+        if (const auto kind = kindOf(dir.get(), *entry))
+            result.push_back({entry->d_name, *kind});
+    }
+    if (errno != 0)
+        throw EInOutError(errno);
+    return result;
+}
+
+std::vector<ListedName> FolderReader::readFiles(const std::string &folder, const QString &mask,
+                                                const NameCollation &collation) const
+{
+    return selectFiles(entries(folder), mask, collation);
+}
+
+std::vector<ListedName> FolderReader::readFolders(const std::string &folder,
+                                                  const NameCollation &collation) const
+{
+    return selectFolders(entries(folder), collation);
+}
+
+std::vector<ListedName> FolderReader::selectFiles(std::vector<FolderEntry> entries,
+                                                  const QString &mask,
+                                                  const NameCollation &collation)
+{
+    const MaskMatcher matcher(mask);
+    std::vector<ListedName> listed;
+    for (auto &entry : entries) {
+        if (entry.kind != EntryKind::File)
+            continue;
+        const int count = matcher.matchCount(entry.name);
+        for (int i = 0; i < count; ++i)
+            listed.push_back(listedName(i + 1 < count ? entry.name : std::move(entry.name)));
+    }
+    collation.sort(listed);
+    return listed;
+}
+
+std::vector<ListedName> FolderReader::selectFolders(std::vector<FolderEntry> entries,
+                                                    const NameCollation &collation)
+{
+    std::vector<ListedName> listed;
+    for (auto &entry : entries) {
+        if (entry.kind == EntryKind::Folder)
+            listed.push_back(listedName(std::move(entry.name)));
+    }
+    collation.sort(listed);
+    return listed;
+}

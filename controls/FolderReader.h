@@ -1,0 +1,49 @@
+#pragma once
+
+#include "controls/NameCollation.h"
+
+#include <QString>
+#include <dirent.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class EntryKind { File, Folder };
+
+// A visible entry of a folder that a list may show; a link counts as what it points to.
+struct FolderEntry
+{
+    std::string name;
+    EntryKind kind;
+};
+
+// Reads folders for the lists with readdir, so names that are not valid UTF-8 are kept as
+// bytes. Hidden names, FIFOs, sockets, devices and dangling links are left out.
+class FolderReader
+{
+public:
+    using OpenFolder = std::function<DIR *(const char *path)>;
+
+    // openFolder stands in for opendir(3), so tests can make a folder fail to open.
+    explicit FolderReader(OpenFolder openFolder = ::opendir);
+
+    // Throws EInOutError with the errno of the failure; nothing is read then.
+    std::vector<FolderEntry> entries(const std::string &folder) const;
+    // Throws EInOutError when the folder cannot be opened.
+    void checkFolder(const std::string &folder) const;
+
+    // The files of folder that mask matches, in list order.
+    std::vector<ListedName> readFiles(const std::string &folder, const QString &mask,
+                                      const NameCollation &collation) const;
+    // The subfolders of folder, in list order.
+    std::vector<ListedName> readFolders(const std::string &folder,
+                                        const NameCollation &collation) const;
+
+    static std::vector<ListedName> selectFiles(std::vector<FolderEntry> entries,
+                                               const QString &mask, const NameCollation &collation);
+    static std::vector<ListedName> selectFolders(std::vector<FolderEntry> entries,
+                                                 const NameCollation &collation);
+
+private:
+    OpenFolder m_openFolder;
+};

@@ -1,0 +1,75 @@
+#include "controls/TDriveComboBox.h"
+
+#include "controls/FolderPath.h"
+#include "controls/TDirectoryListBox.h"
+
+TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    setVolumes(userVolumes(mountedVolumes()));
+    followFolder(workingFolder());
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { setDrive(itemData(index).toByteArray().toStdString()); });
+}
+
+void TDriveComboBox::setDirList(TDirectoryListBox *dirList)
+{
+    m_dirList = dirList;
+    if (!m_dirList)
+        return;
+    m_dirList->setDriveCombo(this);
+    followFolder(m_dirList->Directory());
+}
+
+TDirectoryListBox *TDriveComboBox::DirList() const
+{
+    return m_dirList;
+}
+
+std::string TDriveComboBox::Drive() const
+{
+    return m_drive;
+}
+
+void TDriveComboBox::setDrive(const std::string &mountPoint)
+{
+    if (mountPoint == m_drive) {
+        selectDriveEntry();
+        return;
+    }
+    if (!m_dirList) {
+        m_drive = mountPoint;
+        selectDriveEntry();
+        return;
+    }
+    try {
+        m_dirList->setDirectory(VolumeFolders::folderOn(mountPoint));
+    } catch (...) {
+        selectDriveEntry();
+        throw;
+    }
+    followFolder(m_dirList->Directory());
+}
+
+void TDriveComboBox::setVolumes(std::vector<Volume> volumes)
+{
+    m_volumes = std::move(volumes);
+    clear();
+    for (const Volume &volume : m_volumes)
+        addItem(volumeText(volume), QByteArray::fromStdString(volume.mountPoint));
+    selectDriveEntry();
+}
+
+void TDriveComboBox::followFolder(const std::string &folder)
+{
+    const Volume *volume = volumeOf(folder, m_volumes);
+    m_drive = volume ? volume->mountPoint : std::string();
+    if (volume)
+        VolumeFolders::remember(m_drive, folder);
+    selectDriveEntry();
+}
+
+void TDriveComboBox::selectDriveEntry()
+{
+    setCurrentIndex(findData(QByteArray::fromStdString(m_drive)));
+}

@@ -1,0 +1,192 @@
+#include "controls/TFileListBox.h"
+
+#include "controls/BusyCursor.h"
+#include "controls/FileListModel.h"
+#include "controls/FolderPath.h"
+
+#include <QEvent>
+
+namespace {
+
+// The busy cursor shows once a read reaches this many entries.
+constexpr std::size_t BusyThreshold = 100;
+
+bool isMouseEvent(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TFileListBox::TFileListBox(QWidget *parent)
+    : QListView(parent), m_model(new FileListModel(this)), m_folder(workingFolder())
+{
+    setModel(m_model);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+TFileListBox::~TFileListBox() = default;
+
+std::string TFileListBox::Directory() const
+{
+    return m_folder;
+}
+
+void TFileListBox::setDirectory(const std::string &folder)
+{
+    if (folder.empty())
+        return;
+    const std::string target = normalFolder(folder);
+    if (target == m_folder)
+        return;
+    if (m_read) {
+        read(target);
+        return;
+    }
+    m_reader.checkFolder(target);
+    m_folder = target;
+}
+
+QString TFileListBox::Mask() const
+{
+    return m_mask;
+}
+
+void TFileListBox::setMask(const QString &mask)
+{
+    if (mask == m_mask)
+        return;
+    m_mask = mask;
+    if (m_read)
+        read(m_folder);
+}
+
+int TFileListBox::count() const
+{
+    return m_model->rowCount();
+}
+
+QString TFileListBox::itemText(int index) const
+{
+    return m_model->names().at(std::size_t(index)).text;
+}
+
+std::string TFileListBox::itemName(int index) const
+{
+    return m_model->names().at(std::size_t(index)).name;
+}
+
+int TFileListBox::indexOf(const QString &text) const
+{
+    const auto &names = m_model->names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].text.compare(text, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+int TFileListBox::ItemIndex() const
+{
+    return currentIndex().row();
+}
+
+void TFileListBox::setItemIndex(int index)
+{
+    if (index == ItemIndex())
+        return;
+    if (index < 0 || index >= count()) {
+        selectionModel()->clear();
+        return;
+    }
+    const QModelIndex item = m_model->index(index);
+    selectionModel()->setCurrentIndex(item, QItemSelectionModel::ClearAndSelect);
+    scrollTo(item);
+}
+
+std::string TFileListBox::FileName() const
+{
+    const int index = ItemIndex();
+    if (index < 0 || !selectionModel()->isRowSelected(index))
+        return {};
+    return joinPath(m_folder, itemName(index));
+}
+
+std::vector<std::string> TFileListBox::fullPaths() const
+{
+    std::vector<std::string> paths;
+    paths.reserve(m_model->names().size());
+    for (const auto &entry : m_model->names())
+        paths.push_back(joinPath(m_folder, entry.name));
+    return paths;
+}
+
+void TFileListBox::Update()
+{
+    read(m_folder);
+}
+
+void TFileListBox::ensureRead()
+{
+    if (!m_read)
+        read(m_folder);
+}
+
+void TFileListBox::setFolderReader(FolderReader reader)
+{
+    m_reader = std::move(reader);
+}
+
+void TFileListBox::showEvent(QShowEvent *event)
+{
+    QListView::showEvent(event);
+    ensureRead();
+}
+
+bool TFileListBox::viewportEvent(QEvent *event)
+{
+    const bool handled = QListView::viewportEvent(event);
+    if (isMouseEvent(event))
+        reportIfMoved();
+    return handled;
+}
+
+void TFileListBox::keyPressEvent(QKeyEvent *event)
+{
+    QListView::keyPressEvent(event);
+    reportIfMoved();
+}
+
+// Everything that can fail happens before the first change, so a failed read changes nothing.
+void TFileListBox::read(const std::string &folder)
+{
+    std::vector<FolderEntry> entries = m_reader.entries(folder);
+    const BusyCursor busy(entries.size() >= BusyThreshold);
+    auto names = FolderReader::selectFiles(std::move(entries), m_mask, NameCollation());
+    m_folder = folder;
+    m_model->setNames(std::move(names));
+    m_read = true;
+    report();
+}
+
+void TFileListBox::report()
+{
+    m_lastReported = ItemIndex();
+    emit changed();
+}
+
+void TFileListBox::reportIfMoved()
+{
+    if (ItemIndex() != m_lastReported)
+        report();
+}

@@ -1,0 +1,215 @@
+#include "controls/TRxSpinEdit.h"
+
+#include "controls/TRxSpinButton.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr int FieldMaxLength = 4;
+
+bool isDecimalDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+std::optional<int> hexDigit(QChar c)
+{
+    if (isDecimalDigit(c))
+        return c.unicode() - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return std::nullopt;
+}
+
+// Digits in base from begin to the end of the text; none, a stray character or a number
+// beyond 32 bits gives nothing.
+std::optional<long long> parseDigits(QStringView digits, int base)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    const long long limit =
+        base == 16 ? std::numeric_limits<quint32>::max() : std::numeric_limits<qint32>::max() + 1LL;
+    long long number = 0;
+    for (QChar c : digits) {
+        const std::optional<int> digit = base == 16 ? hexDigit(c)
+                                         : isDecimalDigit(c)
+                                             ? std::optional<int>(c.unicode() - u'0')
+                                             : std::nullopt;
+        if (!digit)
+            return std::nullopt;
+        number = number * base + *digit;
+        if (number > limit)
+            return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<long long> parseNumber(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.mid(1);
+    for (QStringView prefix : {u"$", u"0x", u"0X", u"x", u"X"}) {
+        if (text.startsWith(prefix))
+            return parseDigits(text.mid(prefix.size()), 16);
+    }
+    const bool negative = text.startsWith(u'-');
+    if (negative || text.startsWith(u'+'))
+        text = text.mid(1);
+    const std::optional<long long> number = parseDigits(text, 10);
+    if (!number)
+        return std::nullopt;
+    if (!negative && *number > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return negative ? -*number : *number;
+}
+
+} // namespace
+
+TRxSpinEdit::TRxSpinEdit(QWidget *parent) : QLineEdit(parent), m_button(new TRxSpinButton(this))
+{
+    m_button->setObjectName(QStringLiteral("spinButton"));
+    setMaxLength(FieldMaxLength);
+    setAlignment(Qt::AlignCenter);
+    // Every character has to pass keyPressEvent; an input method would bypass it.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setText(QStringLiteral("0"));
+    connect(this, &QLineEdit::textChanged, this, &TRxSpinEdit::changed);
+    connect(m_button, &TRxSpinButton::stepRequested, this, [this](int direction) {
+        if (!hasFocus())
+            setFocus(Qt::MouseFocusReason);
+        stepBy(direction);
+    });
+    placeButton();
+}
+
+long double TRxSpinEdit::Value() const
+{
+    return parseValue(text(), m_minValue);
+}
+
+void TRxSpinEdit::setValue(long double value)
+{
+    const long double number = std::isnan(value) ? m_minValue : std::nearbyint(clamped(value));
+    const QString newText = QString::number(static_cast<long long>(number));
+    if (newText != text())
+        setText(newText);
+}
+
+long double TRxSpinEdit::MinValue() const
+{
+    return m_minValue;
+}
+
+void TRxSpinEdit::setMinValue(long double value)
+{
+    m_minValue = value;
+}
+
+long double TRxSpinEdit::MaxValue() const
+{
+    return m_maxValue;
+}
+
+void TRxSpinEdit::setMaxValue(long double value)
+{
+    m_maxValue = value;
+}
+
+long double TRxSpinEdit::Increment() const
+{
+    return m_increment;
+}
+
+void TRxSpinEdit::setIncrement(long double value)
+{
+    m_increment = value;
+}
+
+void TRxSpinEdit::stepBy(int direction)
+{
+    setValue(Value() + direction * m_increment);
+}
+
+long double TRxSpinEdit::parseValue(const QString &text, long double fallback)
+{
+    const std::optional<long long> number = parseNumber(text);
+    return number ? static_cast<long double>(*number) : fallback;
+}
+
+bool TRxSpinEdit::isAcceptedInput(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return isDecimalDigit(c) || c == u'+' || c == u'-' || c.category() == QChar::Other_Control;
+    });
+}
+
+void TRxSpinEdit::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        stepBy(event->key() == Qt::Key_Up ? 1 : -1);
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The window has no default button: Enter does nothing, silently.
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        // Left to the window, which closes on Esc.
+        event->ignore();
+        return;
+    default:
+        break;
+    }
+    const bool shortcut =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!shortcut && !isAcceptedInput(event->text())) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TRxSpinEdit::focusOutEvent(QFocusEvent *event)
+{
+    // Switching to another application or opening a menu does not leave the field.
+    const bool leavesField =
+        event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    if (leavesField) {
+        const long double value = Value();
+        if (clamped(value) != value)
+            setValue(value);
+    }
+    QLineEdit::focusOutEvent(event);
+}
+
+void TRxSpinEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    placeButton();
+}
+
+long double TRxSpinEdit::clamped(long double value) const
+{
+    return std::clamp(value, m_minValue, std::max(m_minValue, m_maxValue));
+}
+
+void TRxSpinEdit::placeButton()
+{
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const int side = qMax(1, height() - 2 * frame);
+    m_button->setGeometry(width() - frame - side, frame, side, side);
+    setTextMargins(0, 0, side, 0);
+}

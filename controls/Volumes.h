@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <string>
+#include <vector>
+
+// A mounted volume, the "drive" of a folder.
+struct Volume
+{
+    std::string mountPoint;
+    QString label;  // empty where the system knows none
+    QString device; // e.g. /dev/sda1
+    QByteArray fileSystemType;
+    bool valid = true;
+    bool ready = true;
+};
+
+// Every mounted volume the system reports (QStorageInfo), unfiltered.
+std::vector<Volume> mountedVolumes();
+
+// The volumes that hold user files: valid and ready, no pseudo file systems, nothing under
+// /proc, /sys, /dev or /run (but
+// /run/media); one per mount point (the last mounted wins), sorted by mount point.
+std::vector<Volume> userVolumes(std::vector<Volume> volumes);
+
+// The volume whose mount point holds folder (the longest such prefix), or nullptr.
+const Volume *volumeOf(const std::string &folder, const std::vector<Volume> &volumes);
+
+// Entry text of the drive picker: the mount point, then the label or else the device.
+QString volumeText(const Volume &volume);
+
+// The folder last shown on each volume in this run, shared by every list of the process,
+// as the system keeps one current folder per drive.
+class VolumeFolders
+{
+public:
+    static void remember(const std::string &mountPoint, const std::string &folder);
+    // The folder last shown on the volume, else its mount point.
+    static std::string folderOn(const std::string &mountPoint);
+    static void forgetAll();
+
+private:
+    static std::map<std::string, std::string> &folders();
+};

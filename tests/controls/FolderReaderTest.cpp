@@ -1,0 +1,154 @@
+#include "controls/FolderReader.h"
+
+#include "ListTestFolder.h"
+#include "controls/EInOutError.h"
+#include "controls/FolderPath.h"
+
+#include <cerrno>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+
+namespace {
+
+using listtest::TestFolder;
+
+std::vector<std::string> namesOf(const std::vector<ListedName> &listed)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : listed)
+        names.push_back(entry.name);
+    return names;
+}
+
+void makeSocket(const std::string &path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    close(fd);
+}
+
+class FolderReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.file("b.txt");
+        folder.file("A.TXT");
+        folder.file(".hidden.txt");
+        folder.folder("sub");
+        folder.folder(".hiddensub");
+        folder.fifo("pipe.txt");
+        makeSocket(folder / "socket.txt");
+        mknod((folder / "null.txt").c_str(), S_IFCHR | 0644, makedev(1, 3)); // where allowed
+        folder.link("b.txt", "link.txt");
+        folder.link("sub", "linksub");
+        folder.link("missing.txt", "dangling.txt");
+        folder.link("pipe.txt", "pipelink.txt");
+    }
+
+    TestFolder folder;
+    const NameCollation collation{QLocale("en_US")};
+};
+
+TEST_F(FolderReaderTest, ListsFilesAndLinksToFilesOnly)
+{
+    EXPECT_EQ(namesOf(FolderReader().readFiles(folder.path(), "*.*", collation)),
+              (std::vector<std::string>{"A.TXT", "b.txt", "link.txt"}));
+}
+
+TEST_F(FolderReaderTest, ListsFoldersAndLinksToFoldersOnly)
+{
+    EXPECT_EQ(namesOf(FolderReader().readFolders(folder.path(), collation)),
+              (std::vector<std::string>{"linksub", "sub"}));
+}
+
+TEST_F(FolderReaderTest, AppliesTheMaskPieceByPiece)
+{
+    struct Case
+    {
+        const char *name;
+        QString mask;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"one piece", "b*", {"b.txt"}},
+        {"two pieces both matching list twice",
+         "*.txt;b*",
+         {"A.TXT", "b.txt", "b.txt", "link.txt"}},
+        {"nothing matches", "*.doc", {}},
+        {"empty mask", "", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(namesOf(FolderReader().readFiles(folder.path(), c.mask, collation)), c.expected);
+    }
+}
+
+TEST(FolderReader, KeepsNamesThatAreNotUtf8SoTheirPathLeadsBack)
+{
+    TestFolder folder;
+    folder.file("caf\xe9.txt", "latin-1 name");
+    const auto listed = FolderReader().readFiles(folder.path(), "*.txt", NameCollation());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].name, "caf\xe9.txt");
+    EXPECT_EQ(listed[0].text, QString::fromUtf8("caf\xef\xbf\xbd.txt"));
+    std::string content;
+    std::ifstream(joinPath(folder.path(), listed[0].name)) >> content;
+    EXPECT_EQ(content, "latin-1");
+}
+
+TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
+{
+    TestFolder folder;
+    const std::string file = folder.file("plain.txt");
+    struct Case
+    {
+        const char *name;
+        std::string path;
+        int injectedErrno; // 0: the real opendir
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"removed folder", folder / "gone", 0, "File not found"},
+        {"path through a file", file + "/sub", 0, "Invalid filename"},
+        {"a file, not a folder", file, 0, "Invalid filename"},
+        {"access denied", folder.path(), EACCES, "File access denied"},
+        {"too many open files", folder.path(), EMFILE, "Too many open files"},
+        {"drive not ready", folder.path(), EIO, "I/O error 5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FolderReader reader;
+        if (c.injectedErrno) {
+            reader = FolderReader([&c](const char *) -> DIR * {
+                errno = c.injectedErrno;
+                return nullptr;
+            });
+        }
+        try {
+            reader.readFiles(c.path, "*.*", NameCollation());
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError &error) {
+            EXPECT_STREQ(error.what(), c.expected);
+        }
+        EXPECT_THROW(reader.checkFolder(c.path), EInOutError);
+    }
+}
+
+TEST(FolderReader, SelectFilesSortsWhatMatches)
+{
+    std::vector<FolderEntry> entries{{"img2.jpg", EntryKind::File},
+                                     {"img10.jpg", EntryKind::File},
+                                     {"img3.jpg", EntryKind::Folder},
+                                     {"IMG1.JPG", EntryKind::File}};
+    EXPECT_EQ(namesOf(FolderReader::selectFiles(entries, "*.jpg", NameCollation(QLocale("ru_RU")))),
+              (std::vector<std::string>{"IMG1.JPG", "img10.jpg", "img2.jpg"}));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "controls/Volumes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Volume volume(std::string mountPoint, QByteArray type = "ext4", QString device = "/dev/sda1")
+{
+    return {std::move(mountPoint), QString(), std::move(device), std::move(type), true, true};
+}
+
+std::vector<std::string> mountPoints(const std::vector<Volume> &volumes)
+{
+    std::vector<std::string> points;
+    for (const auto &v : volumes)
+        points.push_back(v.mountPoint);
+    return points;
+}
+
+TEST(Volumes, UserVolumesLeaveOutPseudoAndUnreadyOnesSortedByMountPoint)
+{
+    Volume notReady = volume("/media/cdrom", "iso9660", "/dev/sr0");
+    notReady.ready = false;
+    Volume invalid = volume("/media/gone");
+    invalid.valid = false;
+    const std::vector<Volume> all{volume("/home"),
+                                  volume("/", "ext4", "/dev/vda"),
+                                  volume("/proc", "proc", "proc"),
+                                  volume("/sys/fs/cgroup", "cgroup2", "cgroup2"),
+                                  volume("/dev/shm", "tmpfs", "tmpfs"),
+                                  volume("/run/user/1000", "tmpfs", "tmpfs"),
+                                  volume("/run/media/user/USB", "vfat", "/dev/sdb1"),
+                                  volume("/snap/core/1", "squashfs", "/dev/loop0"),
+                                  volume("/tmp", "tmpfs", "tmpfs"),
+                                  notReady,
+                                  invalid,
+                                  volume("/Media", "exfat", "/dev/sdc1")};
+    EXPECT_EQ(mountPoints(userVolumes(all)),
+              (std::vector<std::string>{"/", "/Media", "/home", "/run/media/user/USB", "/tmp"}));
+}
+
+TEST(Volumes, OneEntryPerMountPointTheLastMountedWins)
+{
+    const auto volumes =
+        userVolumes({volume("/mnt", "ext4", "/dev/sdb1"), volume("/mnt", "xfs", "/dev/sdc1")});
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(volumes[0].device, "/dev/sdc1");
+}
+
+TEST(Volumes, VolumeOfAFolderIsTheLongestMountPointHoldingIt)
+{
+    const std::vector<Volume> volumes{volume("/"), volume("/mnt/a"), volume("/mnt/a/b")};
+    struct Case
+    {
+        const char *name;
+        std::string folder;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"root", "/", "/"},
+        {"plain folder", "/home/user", "/"},
+        {"the mount point itself", "/mnt/a", "/mnt/a"},
+        {"below a mount point", "/mnt/a/x/y", "/mnt/a"},
+        {"nested mount", "/mnt/a/b/c", "/mnt/a/b"},
+        {"a longer name is not below", "/mnt/ab", "/"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Volume *found = volumeOf(c.folder, volumes);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->mountPoint, c.expected);
+    }
+    EXPECT_EQ(volumeOf("/home", {volume("/mnt")}), nullptr);
+}
+
+TEST(Volumes, EntryTextShowsTheLabelElseTheDevice)
+{
+    Volume labelled = volume("/media/USB", "vfat", "/dev/sdb1");
+    labelled.label = "ФОТО";
+    EXPECT_EQ(volumeText(labelled), QString::fromUtf8("/media/USB  [ФОТО]"));
+    EXPECT_EQ(volumeText(volume("/", "ext4", "/dev/vda")), "/  [/dev/vda]");
+    EXPECT_EQ(volumeText(volume("/x", "ext4", "")), "/x");
+}
+
+TEST(Volumes, RemembersTheLastFolderShownOnEachVolume)
+{
+    VolumeFolders::forgetAll();
+    EXPECT_EQ(VolumeFolders::folderOn("/mnt/usb"), "/mnt/usb");
+    VolumeFolders::remember("/mnt/usb", "/mnt/usb/photos");
+    VolumeFolders::remember("/", "/home");
+    EXPECT_EQ(VolumeFolders::folderOn("/mnt/usb"), "/mnt/usb/photos");
+    EXPECT_EQ(VolumeFolders::folderOn("/"), "/home");
+    VolumeFolders::forgetAll();
+}
+
+} // namespace
