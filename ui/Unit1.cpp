@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "controls/BusyCursor.h"
 #include "controls/QuilloryApplication.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TDriveComboBox.h"
@@ -13,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,12 +118,12 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     createCloseButtons();
 
     connectHandlers();
-    // A list read before its handler was connected still shows its count and the preview.
-    FLBox1Change();
-    FLBox2Change();
     setTabOrders();
     DLBox1->setFocus();
     FormCreate();
+    // Counts and preview are real before the window first shows.
+    QuilloryApplication::runHandler([this] { FLBox1->ensureRead(); });
+    QuilloryApplication::runHandler([this] { FLBox2->ensureRead(); });
     centerOnDesktop(this);
 }
 
@@ -323,8 +323,7 @@ void TForm1::But_StartClick()
 
 void TForm1::runBatch(const TBatchSettings &settings)
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const BusyCursor busy(true);
 
     // The window keeps repainting during a long run but takes no input until it ends.
     QElapsedTimer sinceRepaint;
