@@ -7,9 +7,11 @@
 #include "ui/TStaticText.h"
 #include "ui/WindowLook.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 
 namespace {
 
@@ -70,6 +72,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent)
     createStaticTexts();
     Memo1->setFocus();
     FormCreate();
+    centerOnDesktop(this);
 }
 
 void TForm2::createMemos()
@@ -91,11 +94,13 @@ void TForm2::createMemos()
     QPalette frame = Memo2->palette();
     frame.setColor(QPalette::WindowText, Qt::black);
     Memo2->setPalette(frame);
-    Memo2->document()->setDocumentMargin(2);
-    Memo2->setFocusPolicy(Qt::ClickFocus);
-    Memo2->setTextInteractionFlags(Qt::NoTextInteraction);
-    Memo2->viewport()->setCursor(Qt::ArrowCursor);
     Memo2->setPlainText(headerText());
+    // The town line sits at the bottom of the panel; what wraps after it stays out of sight.
+    QTextDocument *header = Memo2->document();
+    const int headerLines = 4;
+    const qreal lineHeight =
+        header->documentLayout()->blockBoundingRect(header->firstBlock()).height();
+    header->setDocumentMargin(qMax<qreal>(2, 74 - 2 - headerLines * lineHeight));
     Memo2->installEventFilter(this);
 }
 
