@@ -39,7 +39,8 @@ public:
     // First item whose whole text equals text without regard to case, or -1.
     int indexOf(const QString &text) const;
 
-    // The focus row, or -1.
+    // The focus row, or -1. While no item is selected there is no focus row, so the first Down
+    // key selects the first item.
     int ItemIndex() const;
     void setItemIndex(int index); // never reports a change
 
@@ -62,6 +63,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
