@@ -100,7 +100,9 @@ bool MaskMatcher::matches(const Piece &piece, const std::string &name, std::u32s
 {
     if (piece.matchesAll)
         return true;
-    if (piece.ascii && isAscii(name)) {
+    if (isAscii(name)) {
+        if (!piece.ascii)
+            return false;
         const std::string_view bytes(name);
         return wildcardMatch<char>(piece.asciiPattern, bytes, lowerAscii) ||
                (piece.hasTail && wildcardMatch<char>(piece.asciiUndotted, bytes, lowerAscii));
