@@ -49,7 +49,8 @@ public:
     // Full paths of all items in list order: what a run walks.
     std::vector<std::string> fullPaths() const;
 
-    // Re-reads the folder with the current mask; always reports a change.
+    // Re-reads the folder with the current mask, also before the first show; always reports a
+    // change.
     void Update();
     // Performs the first read now, unless the list has been read already.
     void ensureRead();
