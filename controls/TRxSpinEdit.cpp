@@ -177,6 +177,7 @@ void TRxSpinEdit::keyPressEvent(QKeyEvent *event)
     if (!shortcut && !isAcceptedInput(event->text())) {
         QApplication::beep();
         event->accept();
+        emit inputRefused();
         return;
     }
     QLineEdit::keyPressEvent(event);
