@@ -67,6 +67,7 @@ protected:
         button = new QPushButton(QStringLiteral("go"), &window);
         button->setGeometry(10, 10, 60, 25);
         window.show();
+        window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 

@@ -39,6 +39,7 @@ protected:
         other = new QPushButton(QStringLiteral("other"), &window);
         other->setGeometry(100, 10, 60, 25);
         window.show();
+        window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         button = spin->findChild<TRxSpinButton *>(QStringLiteral("spinButton"));
         ASSERT_NE(button, nullptr);
@@ -258,7 +259,7 @@ TEST_F(TRxSpinEditTest, OtherCharactersAreRefusedWithABeepAndNoChange)
     EXPECT_TRUE(window.passedKeys.isEmpty());
 }
 
-TEST_F(TRxSpinEditTest, AFifthCharacterCannotBeTypedOrPasted)
+TEST_F(TRxSpinEditTest, CutAndPasteWorkWithinFourCharacters)
 {
     enterText(QString());
     QSignalSpy changed(spin, &TRxSpinEdit::changed);
@@ -271,6 +272,12 @@ TEST_F(TRxSpinEditTest, AFifthCharacterCannotBeTypedOrPasted)
     QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(spin->text(), QStringLiteral("5678"));
     EXPECT_EQ(changed.count(), 5);
+
+    spin->setSelection(0, 2);
+    QTest::keyClick(spin, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(spin->text(), QStringLiteral("78"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("56"));
+    EXPECT_EQ(changed.count(), 6);
 }
 
 TEST_F(TRxSpinEditTest, PastedHexadecimalTextReadsAsItsNumberAndStaysWhenLeft)
