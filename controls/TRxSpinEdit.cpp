@@ -172,8 +172,11 @@ void TRxSpinEdit::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+    // The line edit inserts no text for Ctrl and Ctrl+Shift (its shortcuts), but does for
+    // every other combination, Alt and Meta included.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool shortcut =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
     if (!shortcut && !isAcceptedInput(event->text())) {
         QApplication::beep();
         event->accept();

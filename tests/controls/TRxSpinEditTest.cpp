@@ -62,11 +62,6 @@ protected:
         ASSERT_EQ(spin->text(), text);
     }
 
-    void sendText(const QString &text)
-    {
-        QTest::sendKeyEvent(QTest::Click, spin, Qt::Key_unknown, text, Qt::NoModifier);
-    }
-
     QPoint upPoint() const { return {2, 2}; }
     QPoint downPoint() const { return {button->width() - 3, button->height() - 3}; }
 
@@ -240,23 +235,31 @@ TEST_F(TRxSpinEditTest, OtherCharactersAreRefusedWithABeepAndNoChange)
     {
         const char *name;
         QString text;
+        Qt::KeyboardModifiers modifiers;
     };
     const Case cases[] = {
-        {"letter", QStringLiteral("a")},          {"blank", QStringLiteral(" ")},
-        {"full stop", QStringLiteral(".")},       {"dollar", QStringLiteral("$")},
-        {"Cyrillic letter", QStringLiteral("ж")}, {"non-ASCII digit", QStringLiteral("٣")},
+        {"letter", QStringLiteral("a"), Qt::NoModifier},
+        {"blank", QStringLiteral(" "), Qt::NoModifier},
+        {"full stop", QStringLiteral("."), Qt::NoModifier},
+        {"dollar", QStringLiteral("$"), Qt::ShiftModifier},
+        {"Cyrillic letter", QStringLiteral("ж"), Qt::NoModifier},
+        {"non-ASCII digit", QStringLiteral("٣"), Qt::NoModifier},
+        {"zero-width joiner", QStringLiteral("\u200D"), Qt::NoModifier},
+        {"letter with Alt", QStringLiteral("a"), Qt::AltModifier},
+        {"letter with Meta", QStringLiteral("a"), Qt::MetaModifier},
+        {"keypad full stop", QStringLiteral("."), Qt::KeypadModifier},
     };
     enterText(QStringLiteral("12"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QSignalSpy changed(spin, &TRxSpinEdit::changed);
         QSignalSpy refused(spin, &TRxSpinEdit::inputRefused);
-        sendText(c.text);
+        QTest::sendKeyEvent(QTest::Click, spin, Qt::Key_unknown, c.text, c.modifiers);
         EXPECT_EQ(spin->text(), QStringLiteral("12"));
         EXPECT_EQ(changed.count(), 0);
         EXPECT_EQ(refused.count(), 1);
     }
-    EXPECT_TRUE(window.passedKeys.isEmpty());
+    EXPECT_FALSE(window.passedKeys.contains(Qt::Key_unknown));
 }
 
 TEST_F(TRxSpinEditTest, CutAndPasteWorkWithinFourCharacters)
