@@ -46,11 +46,6 @@ void cancelMouseCapture()
 {
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    while (QWidget *popup = QApplication::activePopupWidget()) {
-        popup->close();
-        if (QApplication::activePopupWidget() == popup)
-            break;
-    }
 }
 
 // The window the box comes up over: the active one, else (its activation may still be on the

@@ -175,6 +175,7 @@ TEST_F(TRxSpinEditTest, SettingValueClampsRoundsAndWritesOnlyAChangedText)
         {"at the maximum already", "9000", 9001, "9000", 0},
         {"rounds down", "1", 2.4L, "2", 1},
         {"rounds up", "1", 2.6L, "3", 1},
+        {"half to even", "1", 2.5L, "2", 1},
         {"not a number", "5", std::numeric_limits<long double>::quiet_NaN(), "0", 1},
         {"infinity", "5", std::numeric_limits<long double>::infinity(), "9000", 1},
     };
