@@ -1,6 +1,6 @@
 #include "controls/TRxSpinButton.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -109,7 +109,10 @@ void TRxSpinButton::step()
 
 void TRxSpinButton::repeat()
 {
-    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+    // A modal window taking over the input ends the hold, as a release would.
+    const QWidget *modal = QApplication::activeModalWidget();
+    const bool blocked = modal && modal != window();
+    if (blocked || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
         stopRepeat();
         return;
     }

@@ -467,3 +467,17 @@ TEST_F(TRxSpinEditTest, RepeatingStopsWhenThePointerLeavesTheTriangle)
         EXPECT_EQ(changed.count(), 1);
     }
 }
+
+TEST_F(TRxSpinEditTest, AModalWindowEndsTheHold)
+{
+    QSignalSpy changed(spin, &TRxSpinEdit::changed);
+    QTest::mousePress(button, Qt::LeftButton, {}, upPoint());
+    QWidget modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    modal.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !repeatTimer->isActive(); }));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(button->pressedPart(), TRxSpinButton::Part::None);
+    modal.close();
+    QTest::mouseRelease(button, Qt::LeftButton, {}, upPoint());
+}
