@@ -90,6 +90,7 @@ std::vector<ListedName> FolderReader::selectFiles(std::vector<FolderEntry> entri
 {
     const MaskMatcher matcher(mask);
     std::vector<ListedName> listed;
+    listed.reserve(entries.size());
     for (auto &entry : entries) {
         if (entry.kind != EntryKind::File)
             continue;

@@ -1,6 +1,7 @@
 #include "controls/MaskMatcher.h"
 
-#include <QFile>
+#include "controls/NameCollation.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -100,14 +101,15 @@ bool MaskMatcher::matches(const Piece &piece, const std::string &name, std::u32s
 {
     if (piece.matchesAll)
         return true;
-    if (piece.ascii && isAscii(name)) {
+    if (isAscii(name)) {
+        if (!piece.ascii)
+            return false;
         const std::string_view bytes(name);
         return wildcardMatch<char>(piece.asciiPattern, bytes, lowerAscii) ||
                (piece.hasTail && wildcardMatch<char>(piece.asciiUndotted, bytes, lowerAscii));
     }
     if (foldedText.empty())
-        foldedText =
-            folded(QFile::decodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size()))));
+        foldedText = folded(decodedName(name));
     const auto same = [](char32_t c) { return c; };
     return wildcardMatch<char32_t>(piece.pattern, foldedText, same) ||
            (piece.hasTail && wildcardMatch<char32_t>(piece.undotted, foldedText, same));

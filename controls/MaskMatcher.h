@@ -24,7 +24,7 @@ private:
         std::string asciiPattern; // lower-cased, when the piece is plain ASCII
         std::string asciiUndotted;
         bool hasTail = false;
-        bool ascii = false;
+        bool ascii = false; // else it holds a literal that no plain ASCII name can match
         bool matchesAll = false;
     };
 

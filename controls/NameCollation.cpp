@@ -3,9 +3,14 @@
 #include <QFile>
 #include <algorithm>
 
+QString decodedName(const std::string &name)
+{
+    return QFile::decodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size())));
+}
+
 ListedName listedName(std::string name)
 {
-    QString text = QFile::decodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size())));
+    QString text = decodedName(name);
     return {std::move(name), std::move(text)};
 }
 

@@ -13,6 +13,8 @@ struct ListedName
     QString text;     // display form (QFile::decodeName)
 };
 
+// The display form of a name: undecodable bytes show as U+FFFD.
+QString decodedName(const std::string &name);
 ListedName listedName(std::string name);
 
 // The order of the lists: the locale's collation without regard to case, digits as characters,

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 #include <cstdio>
@@ -45,21 +46,29 @@ void cancelMouseCapture()
 {
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    while (QWidget *popup = QApplication::activePopupWidget()) {
-        popup->close();
-        if (QApplication::activePopupWidget() == popup)
-            break;
-    }
 }
 
-void showBox(const QString &title, const QString &text)
+// The window the box comes up over: the active one, else (its activation may still be on the
+// way) the window of the widget whose handler failed.
+QWidget *boxOwner(QObject *receiver)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    auto *widget = qobject_cast<QWidget *>(receiver);
+    return widget && widget->isVisible() ? widget->window() : nullptr;
+}
+
+void showBox(const QString &title, const QString &text, QWidget *owner)
+{
+    const QPointer<QWidget> previous = owner;
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
     // Messages carry file names; they are never markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    // Not every window manager hands the activation back to the box's owner.
+    if (previous && previous->isVisible())
+        previous->activateWindow();
 }
 
 } // namespace
@@ -78,13 +87,13 @@ bool QuilloryApplication::notify(QObject *receiver, QEvent *event)
         message = currentErrorMessage();
     }
     cancelMouseCapture();
-    showErrorBox(message);
+    showBox(QString::fromUtf8(ApplicationTitle), errorBoxText(message), boxOwner(receiver));
     return false;
 }
 
 void QuilloryApplication::showErrorBox(const QString &message)
 {
-    showBox(QString::fromUtf8(ApplicationTitle), errorBoxText(message));
+    showBox(QString::fromUtf8(ApplicationTitle), errorBoxText(message), boxOwner(nullptr));
 }
 
 QString QuilloryApplication::errorBoxText(const QString &message)
@@ -120,7 +129,7 @@ int QuilloryApplication::runGuarded(const std::function<int()> &startUp)
         text = startupErrorText(currentErrorKind(), program, currentErrorMessage());
     }
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        showBox(QString::fromLatin1(StartupErrorTitle), text);
+        showBox(QString::fromLatin1(StartupErrorTitle), text, boxOwner(nullptr));
     else
         std::fprintf(stderr, "%s: %s\n", StartupErrorTitle, text.toLocal8Bit().constData());
     return 1;

@@ -4,7 +4,6 @@
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
 
-#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -36,11 +35,6 @@ public:
 private:
     static int indent(const QModelIndex &index) { return 8 * index.data(DepthRole).toInt(); }
 };
-
-QString displayName(const std::string &name)
-{
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
 
 } // namespace
 
@@ -137,7 +131,7 @@ void TDirectoryListBox::rebuild(const std::vector<ListedName> &subfolders)
     clear();
     const std::vector<FolderStep> chain = folderChain(m_folder);
     for (std::size_t depth = 0; depth < chain.size(); ++depth)
-        addEntry(displayName(chain[depth].name), chain[depth].path, int(depth), true);
+        addEntry(decodedName(chain[depth].name), chain[depth].path, int(depth), true);
     for (const ListedName &sub : subfolders)
         addEntry(sub.text, joinPath(m_folder, sub.name), int(chain.size()), false);
     setCurrentRow(int(chain.size()) - 1);

@@ -14,6 +14,8 @@ TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
 
 void TDriveComboBox::setDirList(TDirectoryListBox *dirList)
 {
+    if (m_dirList)
+        m_dirList->setDriveCombo(nullptr);
     m_dirList = dirList;
     if (!m_dirList)
         return;

@@ -153,6 +153,15 @@ void TFileListBox::showEvent(QShowEvent *event)
     ensureRead();
 }
 
+// Qt gives focus to the first row on entry; the list keeps none until the user picks one.
+void TFileListBox::focusInEvent(QFocusEvent *event)
+{
+    const bool hadFocusRow = currentIndex().isValid();
+    QListView::focusInEvent(event);
+    if (!hadFocusRow)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 bool TFileListBox::viewportEvent(QEvent *event)
 {
     const bool handled = QListView::viewportEvent(event);

@@ -39,7 +39,8 @@ public:
     // First item whose whole text equals text without regard to case, or -1.
     int indexOf(const QString &text) const;
 
-    // The focus row, or -1.
+    // The focus row, or -1. While no item is selected there is no focus row, so the first Down
+    // key selects the first item.
     int ItemIndex() const;
     void setItemIndex(int index); // never reports a change
 
@@ -48,7 +49,8 @@ public:
     // Full paths of all items in list order: what a run walks.
     std::vector<std::string> fullPaths() const;
 
-    // Re-reads the folder with the current mask; always reports a change.
+    // Re-reads the folder with the current mask, also before the first show; always reports a
+    // change.
     void Update();
     // Performs the first read now, unless the list has been read already.
     void ensureRead();
@@ -62,6 +64,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

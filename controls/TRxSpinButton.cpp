@@ -1,9 +1,10 @@
 #include "controls/TRxSpinButton.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
+#include <QTimer>
 
 namespace {
 
@@ -17,12 +18,12 @@ QPolygonF arrow(QPointF centre, qreal half, bool up)
 
 } // namespace
 
-TRxSpinButton::TRxSpinButton(QWidget *parent) : QWidget(parent)
+TRxSpinButton::TRxSpinButton(QWidget *parent) : QWidget(parent), m_repeatTimer(new QTimer(this))
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
-    m_repeatTimer.setObjectName(QStringLiteral("repeatTimer"));
-    connect(&m_repeatTimer, &QTimer::timeout, this, &TRxSpinButton::repeat);
+    m_repeatTimer->setObjectName(QStringLiteral("repeatTimer"));
+    connect(m_repeatTimer, &QTimer::timeout, this, &TRxSpinButton::repeat);
 }
 
 TRxSpinButton::Part TRxSpinButton::partAt(const QSizeF &size, const QPointF &pos)
@@ -73,14 +74,14 @@ void TRxSpinButton::mousePressEvent(QMouseEvent *event)
         return;
     m_pressed = part;
     update();
-    m_repeatTimer.start(RepeatDelayMs);
+    m_repeatTimer->start(RepeatDelayMs);
     step();
 }
 
 void TRxSpinButton::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_repeatTimer.isActive() && partAt(size(), event->position()) != m_pressed)
-        m_repeatTimer.stop();
+    if (m_repeatTimer->isActive() && partAt(size(), event->position()) != m_pressed)
+        m_repeatTimer->stop();
 }
 
 void TRxSpinButton::mouseReleaseEvent(QMouseEvent *event)
@@ -108,17 +109,20 @@ void TRxSpinButton::step()
 
 void TRxSpinButton::repeat()
 {
-    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+    // A modal window taking over the input ends the hold, as a release would.
+    const QWidget *modal = QApplication::activeModalWidget();
+    const bool blocked = modal && modal != window();
+    if (blocked || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
         stopRepeat();
         return;
     }
-    m_repeatTimer.setInterval(RepeatIntervalMs);
+    m_repeatTimer->setInterval(RepeatIntervalMs);
     step();
 }
 
 void TRxSpinButton::stopRepeat()
 {
-    m_repeatTimer.stop();
+    m_repeatTimer->stop();
     if (m_pressed != Part::None) {
         m_pressed = Part::None;
         update();

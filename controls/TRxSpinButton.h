@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
+
+class QTimer;
 
 // The diagonal up/down button of TRxSpinEdit: one square split from its lower-left to its
 // upper-right corner; the upper-left triangle steps up, the lower-right one down. Holding a
@@ -39,5 +40,5 @@ private:
     void stopRepeat();
 
     Part m_pressed = Part::None;
-    QTimer m_repeatTimer;
+    QTimer *m_repeatTimer;
 };

@@ -30,8 +30,14 @@ std::optional<int> hexDigit(QChar c)
     return std::nullopt;
 }
 
-// Digits in base from begin to the end of the text; none, a stray character or a number
-// beyond 32 bits gives nothing.
+std::optional<int> digitValue(QChar c, int base)
+{
+    const std::optional<int> value = hexDigit(c);
+    return value && *value < base ? value : std::nullopt;
+}
+
+// A run of digits in base; an empty run, a stray character or a number beyond 32 bits gives
+// nothing.
 std::optional<long long> parseDigits(QStringView digits, int base)
 {
     if (digits.isEmpty())
@@ -40,10 +46,7 @@ std::optional<long long> parseDigits(QStringView digits, int base)
         base == 16 ? std::numeric_limits<quint32>::max() : std::numeric_limits<qint32>::max() + 1LL;
     long long number = 0;
     for (QChar c : digits) {
-        const std::optional<int> digit = base == 16 ? hexDigit(c)
-                                         : isDecimalDigit(c)
-                                             ? std::optional<int>(c.unicode() - u'0')
-                                             : std::nullopt;
+        const std::optional<int> digit = digitValue(c, base);
         if (!digit)
             return std::nullopt;
         number = number * base + *digit;
@@ -98,6 +101,7 @@ long double TRxSpinEdit::Value() const
 
 void TRxSpinEdit::setValue(long double value)
 {
+    // Halves go to the even neighbour, as the floating-point unit rounds by default.
     const long double number = std::isnan(value) ? m_minValue : std::nearbyint(clamped(value));
     const QString newText = QString::number(static_cast<long long>(number));
     if (newText != text())
@@ -172,11 +176,15 @@ void TRxSpinEdit::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+    // The line edit inserts no text for Ctrl and Ctrl+Shift (its shortcuts), but does for
+    // every other combination, Alt and Meta included.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool shortcut =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
     if (!shortcut && !isAcceptedInput(event->text())) {
         QApplication::beep();
         event->accept();
+        emit inputRefused();
         return;
     }
     QLineEdit::keyPressEvent(event);

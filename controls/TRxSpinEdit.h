@@ -36,6 +36,8 @@ public:
 signals:
     // Once per change of the text, from the user or from code.
     void changed();
+    // A typed character was refused (the beep sounded).
+    void inputRefused();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

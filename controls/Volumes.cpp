@@ -1,5 +1,7 @@
 #include "controls/Volumes.h"
 
+#include "controls/NameCollation.h"
+
 #include <QFile>
 #include <QStorageInfo>
 #include <algorithm>
@@ -81,7 +83,7 @@ const Volume *volumeOf(const std::string &folder, const std::vector<Volume> &vol
 QString volumeText(const Volume &volume)
 {
     const QString name = volume.label.isEmpty() ? volume.device : volume.label;
-    const QString mountPoint = QFile::decodeName(QByteArray::fromStdString(volume.mountPoint));
+    const QString mountPoint = decodedName(volume.mountPoint);
     return name.isEmpty() ? mountPoint : mountPoint + QLatin1String("  [") + name + u']';
 }
 

@@ -1,0 +1,172 @@
+#include "controls/TDirectoryListBox.h"
+
+#include "ListTestFolder.h"
+#include "controls/EInOutError.h"
+#include "controls/FolderPath.h"
+#include "controls/TFileListBox.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using listtest::TestFolder;
+
+std::vector<QString> entriesOf(const TDirectoryListBox &list)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts.push_back(list.item(i)->text());
+    return texts;
+}
+
+class TDirectoryListBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *name : {"b", "A", "c/deep", ".hidden"})
+            folder.folder(name);
+        folder.file("file.txt");
+        folder.file("b/in-b.txt");
+        folder.link("b", "link");
+        dirList.setDirectory(folder.path());
+        dirList.setFileList(&fileList);
+        fileList.ensureRead();
+        dirList.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dirList));
+    }
+
+    int rowOf(const QString &text) const
+    {
+        const auto found = dirList.findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? -1 : dirList.row(found.first());
+    }
+    void doubleClick(int row)
+    {
+        const QRect rect = dirList.visualItemRect(dirList.item(row));
+        QTest::mouseDClick(dirList.viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    TestFolder folder;
+    TDirectoryListBox dirList;
+    TFileListBox fileList;
+    int depth = int(folderChain(folder.path()).size());
+};
+
+TEST(TDirectoryListBox, StartsInTheWorkingFolder)
+{
+    TDirectoryListBox list;
+    EXPECT_EQ(list.Directory(), std::filesystem::current_path().string());
+}
+
+TEST_F(TDirectoryListBoxTest, ShowsRootChainThenSortedVisibleSubfolders)
+{
+    std::vector<QString> expected{"/"};
+    for (const auto &step : folderChain(folder.path()))
+        if (step.path != "/")
+            expected.push_back(QString::fromStdString(step.name));
+    for (const char *sub : {"A", "b", "c", "link"})
+        expected.push_back(sub);
+    EXPECT_EQ(entriesOf(dirList), expected);
+    EXPECT_EQ(dirList.currentRow(), depth - 1);
+    EXPECT_EQ(dirList.entryPath(0), "/");
+    EXPECT_EQ(dirList.entryPath(depth - 2), normalFolder(folder.path() + "/.."));
+    EXPECT_EQ(dirList.entryPath(rowOf("b")), folder / "b");
+}
+
+TEST_F(TDirectoryListBoxTest, DoubleClickOpensASubfolderAndReadsTheFileList)
+{
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    doubleClick(rowOf("b"));
+    EXPECT_EQ(dirList.Directory(), folder / "b");
+    EXPECT_EQ(fileList.Directory(), folder / "b");
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(fileList.count(), 1);
+    EXPECT_EQ(dirList.currentItem()->text(), "b");
+    EXPECT_EQ(dirList.count(), depth + 1);
+}
+
+TEST_F(TDirectoryListBoxTest, ASingleClickOnlySelects)
+{
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    const int row = rowOf("c");
+    QTest::mouseClick(dirList.viewport(), Qt::LeftButton, {},
+                      dirList.visualItemRect(dirList.item(row)).center());
+    EXPECT_EQ(dirList.currentRow(), row);
+    EXPECT_EQ(dirList.Directory(), folder.path());
+    EXPECT_EQ(moved.count(), 0);
+}
+
+TEST_F(TDirectoryListBoxTest, EnterOpensTheSelectedEntry)
+{
+    dirList.setCurrentRow(depth - 2);
+    QTest::keyClick(&dirList, Qt::Key_Return);
+    EXPECT_EQ(dirList.Directory(), normalFolder(folder.path() + "/.."));
+    EXPECT_EQ(fileList.Directory(), dirList.Directory());
+
+    dirList.setCurrentRow(0);
+    QTest::keyClick(&dirList, Qt::Key_Enter);
+    EXPECT_EQ(dirList.Directory(), "/");
+    EXPECT_EQ(dirList.count(), 1 + int(FolderReader().readFolders("/", NameCollation()).size()));
+}
+
+TEST_F(TDirectoryListBoxTest, TheCurrentFolderOrAnEqualPathChangesNothing)
+{
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    const QListWidgetItem *first = dirList.item(0);
+    doubleClick(depth - 1);
+    dirList.setDirectory(folder.path() + "/");
+    dirList.setDirectory(folder.path() + "/b/..");
+    dirList.setDirectory("");
+    EXPECT_EQ(dirList.item(0), first); // not rebuilt
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(read.count(), 0);
+}
+
+TEST_F(TDirectoryListBoxTest, TheFileListIsReadOnlyWhenItsFolderChanges)
+{
+    fileList.setDirectory(folder / "c");
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    dirList.setDirectory(folder / "c");
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(read.count(), 0);
+}
+
+TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
+{
+    std::filesystem::remove(folder / "A");
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    const std::vector<QString> before = entriesOf(dirList);
+    try {
+        doubleClick(rowOf("A"));
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError &error) {
+        EXPECT_STREQ(error.what(), "File not found");
+    }
+    EXPECT_EQ(dirList.Directory(), folder.path());
+    EXPECT_EQ(fileList.Directory(), folder.path());
+    EXPECT_EQ(entriesOf(dirList), before);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(read.count(), 0);
+}
+
+TEST_F(TDirectoryListBoxTest, ASubfolderNameThatIsNotUtf8Opens)
+{
+    folder.folder("caf\xe9");
+    dirList.setDirectory(folder / "b");
+    dirList.setDirectory(folder.path());
+    const int row = rowOf(QString::fromUtf8("caf\xef\xbf\xbd"));
+    ASSERT_GE(row, 0);
+    dirList.openEntry(row);
+    EXPECT_EQ(dirList.Directory(), folder / "caf\xe9");
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "controls/TDriveComboBox.h"
+
+#include "ListTestFolder.h"
+#include "controls/EInOutError.h"
+#include "controls/TDirectoryListBox.h"
+#include "controls/TFileListBox.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using listtest::TestFolder;
+
+Volume volume(const std::string &mountPoint, const QString &device)
+{
+    return {mountPoint, QString(), device, "ext4", true, true};
+}
+
+// A pane on two volumes: the root one and a second one mounted on a folder of the test.
+class TDriveComboBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VolumeFolders::forgetAll();
+        folder.folder("home");
+        folder.folder("vol/sub");
+        folder.file("vol/on-vol.txt");
+        drives.setVolumes({volume("/", "/dev/vda"), volume(mount, "/dev/sdb1")});
+        dirList.setDirectory(home);
+        drives.setDirList(&dirList);
+        dirList.setFileList(&fileList);
+        fileList.ensureRead();
+        drives.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&drives));
+    }
+    void TearDown() override { VolumeFolders::forgetAll(); }
+
+    TestFolder folder;
+    const std::string home = folder / "home";
+    const std::string mount = folder / "vol";
+    TDriveComboBox drives;
+    TDirectoryListBox dirList;
+    TFileListBox fileList;
+};
+
+TEST(TDriveComboBox, ListsTheSystemVolumesWithTheWorkingFoldersOneChosen)
+{
+    TDriveComboBox drives;
+    ASSERT_GE(drives.count(), 1);
+    EXPECT_EQ(drives.itemText(0).left(1), "/");
+    EXPECT_FALSE(drives.Drive().empty());
+    EXPECT_EQ(drives.currentIndex(), drives.findData(QByteArray::fromStdString(drives.Drive())));
+}
+
+TEST_F(TDriveComboBoxTest, ShowsOneEntryPerVolumeAndFollowsTheFolderList)
+{
+    EXPECT_EQ(drives.itemText(0), "/  [/dev/vda]");
+    EXPECT_EQ(drives.itemText(1), QString::fromStdString(mount) + "  [/dev/sdb1]");
+    EXPECT_EQ(drives.Drive(), "/");
+    EXPECT_EQ(drives.DirList(), &dirList);
+    EXPECT_EQ(dirList.DriveCombo(), &drives);
+
+    dirList.setDirectory(mount + "/sub");
+    EXPECT_EQ(drives.Drive(), mount);
+    EXPECT_EQ(drives.currentIndex(), 1);
+}
+
+TEST_F(TDriveComboBoxTest, ChoosingAVolumeMovesBothListsThere)
+{
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    QTest::keyClick(&drives, Qt::Key_Down);
+    EXPECT_EQ(drives.Drive(), mount);
+    EXPECT_EQ(dirList.Directory(), mount);
+    EXPECT_EQ(fileList.Directory(), mount);
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(fileList.count(), 1);
+}
+
+TEST_F(TDriveComboBoxTest, EachVolumeReopensTheFolderLastShownOnIt)
+{
+    QTest::keyClick(&drives, Qt::Key_Down);
+    dirList.setDirectory(mount + "/sub");
+    QTest::keyClick(&drives, Qt::Key_Up);
+    EXPECT_EQ(dirList.Directory(), home);
+    QTest::keyClick(&drives, Qt::Key_Down);
+    EXPECT_EQ(dirList.Directory(), mount + "/sub");
+    EXPECT_EQ(fileList.Directory(), mount + "/sub");
+}
+
+TEST_F(TDriveComboBoxTest, ChoosingTheCurrentVolumeDoesNothing)
+{
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    drives.setDrive("/");
+    QTest::keyClick(&drives, Qt::Key_Up); // already the first entry
+    EXPECT_EQ(dirList.Directory(), home);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(read.count(), 0);
+}
+
+TEST_F(TDriveComboBoxTest, AVolumeThatCannotBeEnteredLeavesBothListsWhereTheyWere)
+{
+    std::filesystem::remove_all(mount);
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    try {
+        QTest::keyClick(&drives, Qt::Key_Down);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError &error) {
+        EXPECT_STREQ(error.what(), "File not found");
+    }
+    EXPECT_EQ(dirList.Directory(), home);
+    EXPECT_EQ(fileList.Directory(), home);
+    EXPECT_EQ(drives.Drive(), "/");
+    EXPECT_EQ(drives.currentIndex(), 0);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(read.count(), 0);
+}
+
+TEST_F(TDriveComboBoxTest, APickerWithoutAFolderListOnlyChangesItsVolume)
+{
+    TDriveComboBox alone;
+    alone.setVolumes(drives.volumes());
+    alone.setDrive(mount);
+    EXPECT_EQ(alone.Drive(), mount);
+    EXPECT_EQ(alone.currentIndex(), 1);
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+#include "controls/TFileListBox.h"
+
+#include "ListTestFolder.h"
+#include "controls/EInOutError.h"
+
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+using listtest::TestFolder;
+
+std::vector<QString> textsOf(const TFileListBox &list)
+{
+    std::vector<QString> texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts.push_back(list.itemText(i));
+    return texts;
+}
+
+std::string errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const EInOutError &error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+void clickRow(TFileListBox &list, int row)
+{
+    const QRect rect = list.visualRect(list.model()->index(row, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+class TFileListBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *name : {"b.txt", "a.txt", "C.TXT", "img2.jpg", "img10.jpg"})
+            folder.file(name);
+        list.setDirectory(folder.path());
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    }
+
+    TestFolder folder;
+    TFileListBox list;
+};
+
+TEST(TFileListBox, StartsInTheWorkingFolderAndReadsWhenFirstShown)
+{
+    TestFolder folder;
+    folder.file("one.txt");
+    TFileListBox list;
+    EXPECT_EQ(list.Directory(), std::filesystem::current_path().string());
+    EXPECT_EQ(list.Mask(), "*.*");
+    QSignalSpy changed(&list, &TFileListBox::changed);
+
+    list.setDirectory(folder.path());
+    list.setMask("*.txt");
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(list.count(), 0);
+
+    int countSeenByHandler = -1;
+    QObject::connect(&list, &TFileListBox::changed, [&] { countSeenByHandler = list.count(); });
+    list.show();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(countSeenByHandler, 1);
+    list.hide();
+    list.show();
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(TFileListBox, EnsureReadDoesTheFirstReadBeforeShowing)
+{
+    TFileListBox list;
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    list.ensureRead();
+    list.ensureRead();
+    list.show();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(list.isRead());
+}
+
+TEST_F(TFileListBoxTest, ListsWithoutRegardToCaseDigitsAsCharacters)
+{
+    EXPECT_EQ(textsOf(list),
+              (std::vector<QString>{"a.txt", "b.txt", "C.TXT", "img10.jpg", "img2.jpg"}));
+}
+
+TEST_F(TFileListBoxTest, ReadsAgainOnlyForAMaskThatDiffers)
+{
+    struct Case
+    {
+        const char *name;
+        QString mask;
+        int reports;
+        int count;
+    };
+    const Case steps[] = {
+        {"the mask it holds", "*.*", 0, 5},
+        {"another mask", "*.TXT", 1, 3},
+        {"only the case differs", "*.txt", 1, 3},
+        {"the same text again", "*.txt", 0, 3},
+        {"two pieces both matching", "*.txt;a*", 1, 4},
+        {"two one-letter extensions", "*.x;*.y", 1, 0},
+        {"empty", "", 1, 0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        QSignalSpy changed(&list, &TFileListBox::changed);
+        list.setMask(step.mask);
+        EXPECT_EQ(changed.count(), step.reports);
+        EXPECT_EQ(list.count(), step.count);
+        EXPECT_EQ(list.Mask(), step.mask);
+    }
+}
+
+TEST_F(TFileListBoxTest, ReadsAnotherFolderButNotTheSameOne)
+{
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    list.setDirectory(folder.path() + "/");
+    list.setDirectory("");
+    EXPECT_EQ(changed.count(), 0);
+
+    TestFolder other;
+    other.file("x.txt");
+    list.setDirectory(other.path());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(list.Directory(), other.path());
+    EXPECT_EQ(textsOf(list), (std::vector<QString>{"x.txt"}));
+}
+
+TEST_F(TFileListBoxTest, UpdateAlwaysReadsAndReports)
+{
+    folder.file("d.txt");
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    list.Update();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(list.count(), 6);
+    list.Update();
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(TFileListBoxTest, AFolderThatCannotBeReadChangesNothing)
+{
+    list.setItemIndex(1);
+    const std::string file = folder / "a.txt";
+    struct Case
+    {
+        const char *name;
+        std::function<void()> action;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"removed folder", [&] { list.setDirectory(folder / "gone"); }, "File not found"},
+        {"path through a file", [&] { list.setDirectory(file + "/sub"); }, "Invalid filename"},
+        {"access denied",
+         [&] {
+             list.setFolderReader(FolderReader([](const char *) -> DIR * {
+                 errno = EACCES;
+                 return nullptr;
+             }));
+             list.Update();
+         },
+         "File access denied"},
+        {"device error on a mask change", [&] { list.setMask("*.jpg"); }, "File access denied"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy changed(&list, &TFileListBox::changed);
+        EXPECT_EQ(errorOf(c.action), c.expected);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(list.Directory(), folder.path());
+        EXPECT_EQ(list.count(), 5);
+        EXPECT_EQ(list.ItemIndex(), 1);
+        EXPECT_EQ(list.FileName(), folder / "b.txt");
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(TFileListBoxTest, WritingItemIndexSelectsWithoutReporting)
+{
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.FileName(), "");
+
+    list.setItemIndex(2);
+    EXPECT_EQ(list.ItemIndex(), 2);
+    EXPECT_EQ(list.FileName(), folder / "C.TXT");
+    list.setItemIndex(2);
+    list.setItemIndex(-1);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.FileName(), "");
+    list.setItemIndex(99);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(changed.count(), 0);
+
+    list.setItemIndex(0);
+    list.Update();
+    EXPECT_EQ(list.ItemIndex(), -1);
+    EXPECT_EQ(list.FileName(), "");
+}
+
+TEST_F(TFileListBoxTest, AUserSelectionReportsOnlyWhenItMoves)
+{
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    EXPECT_EQ(list.ItemIndex(), -1);
+    QTest::keyClick(&list, Qt::Key_Down); // no focus row yet: selects the first item
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(list.FileName(), folder / "a.txt");
+    clickRow(list, 1);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(list.FileName(), folder / "b.txt");
+    clickRow(list, 1);
+    EXPECT_EQ(changed.count(), 2);
+    QTest::keyClick(&list, Qt::Key_Down);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(list.ItemIndex(), 2);
+
+    list.setItemIndex(4);
+    clickRow(list, 4); // differs from the index last reported
+    EXPECT_EQ(changed.count(), 4);
+}
+
+TEST_F(TFileListBoxTest, LooksUpItemsWithoutRegardToCase)
+{
+    EXPECT_EQ(list.indexOf("c.txt"), 2);
+    EXPECT_EQ(list.indexOf("IMG2.JPG"), 4);
+    EXPECT_EQ(list.indexOf("c.tx"), -1);
+}
+
+TEST_F(TFileListBoxTest, FullPathsFollowTheListWithDuplicates)
+{
+    list.setMask("a*;*.txt");
+    EXPECT_EQ(list.fullPaths(), (std::vector<std::string>{folder / "a.txt", folder / "a.txt",
+                                                          folder / "b.txt", folder / "C.TXT"}));
+}
+
+TEST_F(TFileListBoxTest, ANameThatIsNotUtf8ListsReadablyAndLeadsBack)
+{
+    folder.file("\xcf\xf0\xe8\xe2\xe5\xf2.txt", "cp1251");
+    list.setMask("*.txt");
+    const int row = list.indexOf(QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf"
+                                                   "\xbd\xef\xbf\xbd\xef\xbf\xbd.txt"));
+    ASSERT_GE(row, 0);
+    list.setItemIndex(row);
+    std::string content;
+    std::ifstream(list.FileName()) >> content;
+    EXPECT_EQ(content, "cp1251");
+}
+
+TEST(TFileListBox, ShowsTheBusyCursorWhileReadingALongFolder)
+{
+    struct Case
+    {
+        const char *name;
+        int files;
+        bool busy;
+    };
+    const Case cases[] = {{"short", 5, false}, {"long", 150, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        for (int i = 0; i < c.files; ++i)
+            folder.file("f" + std::to_string(i));
+        TFileListBox list;
+        list.setDirectory(folder.path());
+        bool busyDuringRead = false;
+        QObject::connect(&list, &TFileListBox::changed, [&] {
+            const QCursor *cursor = QGuiApplication::overrideCursor();
+            busyDuringRead = cursor && cursor->shape() == Qt::WaitCursor;
+        });
+        list.ensureRead();
+        EXPECT_EQ(busyDuringRead, c.busy);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+} // namespace
