@@ -9,7 +9,8 @@ packages=(
   # The SVG icon engine: the application icon is an SVG.
   libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  # Sans faces with Cyrillic that keep the fixed pixel layout (condensed in -extra).
+  fonts-dejavu-core fonts-dejavu-extra
   # Real file-system tests: a case-insensitive volume through FUSE.
   exfatprogs exfat-fuse fuse3
 )

@@ -98,17 +98,21 @@ TEST_F(MainWindowRun, MovesEveryFileUnderItsNewName)
     EXPECT_TRUE(child<TFileListBox>(*m_form, "FLBox1")->FileName().empty());
 }
 
-TEST_F(MainWindowRun, RenamesInPlaceWithTheArrowButton)
+TEST_F(MainWindowRun, RenamesInPlaceFromTheKeyboard)
 {
     openWindow();
     setOptions(QStringLiteral("x"), QStringLiteral("9"));
     QTest::mouseClick(child<QWidget>(*m_form, "BitBtn1"), Qt::LeftButton);
-    clickStart();
+    auto *start = child<QWidget>(*m_form, "But_Start");
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Return);
 
     EXPECT_EQ(m_root.files(QStringLiteral("src")), QStringList({"x09.txt", "x10.jpg", "x11.png"}));
     EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 3 файлов"));
+    EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
     EXPECT_EQ(text("Lab_File"), QStringLiteral("x09\n\nx11"));
     EXPECT_TRUE(child<TFileListBox>(*m_form, "FLBox1")->FileName().empty());
+    EXPECT_EQ(QApplication::focusWidget(), start);
 }
 
 TEST_F(MainWindowRun, CopiesWithTheOtherExtension)
