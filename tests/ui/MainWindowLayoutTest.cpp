@@ -78,8 +78,9 @@ TEST_F(MainWindowLayout, PlacesEveryControlWithItsCaption)
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
         EXPECT_EQ(widget->geometry(), c.geometry);
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(shownText(widget), QString::fromUtf8(c.text));
+        }
     }
 }
 

@@ -219,8 +219,9 @@ TEST_F(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo)
         }
         EXPECT_EQ(m_root.files(QStringLiteral("src")).size(), c.runs ? 0 : 5);
         EXPECT_EQ(m_root.files(QStringLiteral("dst")).size(), c.runs ? 5 : 0);
-        if (!c.runs)
+        if (!c.runs) {
             EXPECT_EQ(text("Lab_File"), preview);
+        }
         expectControlsEnabled(false);
         if (c.runs) {
             // Put the files back for the next case.
