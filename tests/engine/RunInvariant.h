@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-// Contents by path; a folder is recorded with FolderMark as its content.
+// Contents by path; a folder is recorded with FolderMark as its content, anything else that
+// is not a regular file (never opened) with SpecialMark.
 using Snapshot = std::map<std::string, std::string>;
 inline const std::string FolderMark("\0folder", 7);
+inline const std::string SpecialMark("\0special", 8);
 
 // How a volume compares names: a case-insensitive one maps a name to a common spelling.
 using NameFold = std::function<std::string(const std::string &)>;
