@@ -6,18 +6,17 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int FileCount = 100000;
 const QString AllFiles = QStringLiteral("*.*");
@@ -67,9 +66,13 @@ std::size_t rawReaddir(const std::string &folder)
     return visible;
 }
 
-double secondsOf(Clock::duration d)
+// CPU time of this thread: the machine is shared, and time spent waiting for other processes
+// would blur the ratio.
+double threadSeconds()
 {
-    return std::chrono::duration<double>(d).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // Times op in each iteration and, outside the benchmark's own timing, the raw loop right after
@@ -78,18 +81,18 @@ template <typename Op> void runAgainstRaw(benchmark::State &state, double bar, O
 {
     double opSeconds = 0, rawSeconds = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         op();
-        opSeconds += secondsOf(Clock::now() - start);
+        opSeconds += threadSeconds() - start;
         state.PauseTiming();
-        const auto rawStart = Clock::now();
+        const double rawStart = threadSeconds();
         benchmark::DoNotOptimize(rawReaddir(benchFolder));
-        rawSeconds += secondsOf(Clock::now() - rawStart);
+        rawSeconds += threadSeconds() - rawStart;
         state.ResumeTiming();
     }
     const double n = double(state.iterations());
-    state.counters["raw_ms"] = rawSeconds / n * 1e3;
-    state.counters["op_ms"] = opSeconds / n * 1e3;
+    state.counters["raw_cpu_ms"] = rawSeconds / n * 1e3;
+    state.counters["op_cpu_ms"] = opSeconds / n * 1e3;
     state.counters["x_raw"] = opSeconds / rawSeconds;
     if (bar > 0)
         state.counters["bar_x_raw"] = bar;

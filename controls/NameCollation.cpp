@@ -44,7 +44,8 @@ void NameCollation::sort(std::vector<ListedName> &names) const
     keyed.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         keyed.push_back({sortKey(names[i].text), i});
-    std::sort(keyed.begin(), keyed.end(), [&names](const Keyed &a, const Keyed &b) {
+    // Merge sort: fewer key comparisons, each a walk through two heap blocks, than introsort.
+    std::stable_sort(keyed.begin(), keyed.end(), [&names](const Keyed &a, const Keyed &b) {
         const int order = a.key.compare(b.key);
         return order != 0 ? order < 0 : names[a.index].name < names[b.index].name;
     });
