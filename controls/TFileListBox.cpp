@@ -184,6 +184,7 @@ void TFileListBox::read(const std::string &folder)
     auto names = FolderReader::selectFiles(std::move(entries), m_mask, NameCollation());
     m_folder = folder;
     m_model->setNames(std::move(names));
+    scrollToTop();
     m_read = true;
     report();
 }

@@ -77,6 +77,16 @@ TEST_F(TDirectoryListBoxTest, ShowsRootChainThenSortedVisibleSubfolders)
     EXPECT_EQ(dirList.entryPath(rowOf("b")), folder / "b");
 }
 
+TEST_F(TDirectoryListBoxTest, KeepsTheCurrentFolderInView)
+{
+    dirList.resize(148, 84);
+    dirList.setDirectory(folder.folder("d1/d2/d3/d4/d5/d6/d7"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return dirList.viewport()->rect().contains(
+            dirList.visualItemRect(dirList.currentItem()).center());
+    }));
+}
+
 TEST_F(TDirectoryListBoxTest, DoubleClickOpensASubfolderAndReadsTheFileList)
 {
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);

@@ -4,6 +4,7 @@
 #include "controls/EInOutError.h"
 
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <cerrno>
@@ -256,6 +257,22 @@ TEST_F(TFileListBoxTest, ANameThatIsNotUtf8ListsReadablyAndLeadsBack)
     std::string content;
     std::ifstream(list.FileName()) >> content;
     EXPECT_EQ(content, "cp1251");
+}
+
+TEST(TFileListBox, EveryReadStartsAtTheTop)
+{
+    TestFolder folder;
+    for (int i = 0; i < 50; ++i)
+        folder.file("f" + std::to_string(i));
+    TFileListBox list;
+    list.resize(148, 69);
+    list.setDirectory(folder.path());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setItemIndex(49);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.verticalScrollBar()->value() > 0; }));
+    list.Update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.verticalScrollBar()->value() == 0; }));
 }
 
 TEST(TFileListBox, ShowsTheBusyCursorWhileReadingALongFolder)
