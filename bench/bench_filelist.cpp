@@ -135,16 +135,16 @@ void BM_ReaderEnumerate(benchmark::State &state)
     runAgainstRaw(state, 0, [&] { benchmark::DoNotOptimize(reader.entries(benchFolder)); });
 }
 
-void BM_ReaderMatchAndDecode(benchmark::State &state)
+void BM_ReaderMatch(benchmark::State &state)
 {
     const std::vector<FolderEntry> entries = FolderReader().entries(benchFolder);
     const QString mask = state.range(0) ? QStringLiteral("*.JPG;ф*") : AllFiles;
     runAgainstRaw(state, 0, [&] {
         const MaskMatcher matcher(mask);
-        std::vector<ListedName> listed;
+        std::vector<std::string> listed;
         for (const auto &entry : entries) {
             if (entry.kind == EntryKind::File && matcher.matchCount(entry.name) > 0)
-                listed.push_back(listedName(entry.name));
+                listed.push_back(entry.name);
         }
         benchmark::DoNotOptimize(listed);
     });
@@ -152,12 +152,12 @@ void BM_ReaderMatchAndDecode(benchmark::State &state)
 
 void BM_ReaderSort(benchmark::State &state)
 {
-    std::vector<ListedName> names;
+    std::vector<std::string> names;
     for (auto &entry : FolderReader().entries(benchFolder))
-        names.push_back(listedName(std::move(entry.name)));
+        names.push_back(std::move(entry.name));
     const NameCollation collation = russian();
     runAgainstRaw(state, 0, [&] {
-        std::vector<ListedName> copy = names; // the copy costs little next to the sort
+        std::vector<std::string> copy = names; // the copy costs little next to the sort
         collation.sort(copy);
         benchmark::DoNotOptimize(copy);
     });
@@ -182,7 +182,7 @@ BENCHMARK(BM_RawReaddir)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderTwoPieceMask)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderEnumerate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderMatchAndDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderMatch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderSort)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileListReread)->Unit(benchmark::kMillisecond);
 

@@ -45,7 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void rebuild(const std::vector<ListedName> &subfolders);
+    void rebuild(const std::vector<std::string> &subfolders);
     void addEntry(const QString &text, const std::string &path, int depth, bool open);
 
     FolderReader m_reader;
