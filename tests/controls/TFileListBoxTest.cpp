@@ -232,6 +232,22 @@ TEST_F(TFileListBoxTest, AUserSelectionReportsOnlyWhenItMoves)
     EXPECT_EQ(changed.count(), 4);
 }
 
+TEST(TFileListBox, TypingACyrillicLetterSelectsAndReports)
+{
+    TestFolder folder;
+    for (const char *name : {"арбуз.txt", "Фото.jpg", "яблоко.txt"})
+        folder.file(name);
+    TFileListBox list;
+    list.setDirectory(folder.path());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    QTest::sendKeyEvent(QTest::Click, &list, Qt::Key_unknown, QString::fromUtf8("ф"),
+                        Qt::NoModifier);
+    EXPECT_EQ(list.itemText(list.ItemIndex()), QString::fromUtf8("Фото.jpg"));
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST_F(TFileListBoxTest, LooksUpItemsWithoutRegardToCase)
 {
     EXPECT_EQ(list.indexOf("c.txt"), 2);
