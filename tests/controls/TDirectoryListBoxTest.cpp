@@ -149,6 +149,21 @@ TEST_F(TDirectoryListBoxTest, TheFileListIsReadOnlyWhenItsFolderChanges)
     EXPECT_EQ(read.count(), 0);
 }
 
+// On a volume that tells letter case apart these are two folders with different files.
+TEST_F(TDirectoryListBoxTest, FoldersThatDifferOnlyInCaseAreDifferentFolders)
+{
+    folder.file("Photos/upper.jpg");
+    folder.file("photos/lower.jpg");
+    folder.file("photos/lower2.jpg");
+    dirList.setDirectory(folder / "Photos");
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    dirList.setDirectory(folder / "photos");
+    EXPECT_EQ(dirList.Directory(), folder / "photos");
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(fileList.fullPaths(), (std::vector<std::string>{folder / "photos/lower.jpg",
+                                                              folder / "photos/lower2.jpg"}));
+}
+
 TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
 {
     std::filesystem::remove(folder / "A");
