@@ -19,7 +19,8 @@ public:
     explicit TDirectoryListBox(QWidget *parent = nullptr);
 
     std::string Directory() const;
-    // Moves to folder (no-op for an empty or equal path); throws EInOutError on failure, leaving
+    // Moves to folder (no-op for an empty path or the one held, compared as bytes after "." and
+    // ".." are resolved); throws EInOutError on failure, leaving
     // this list, its drive picker and its file list as they were.
     void setDirectory(const std::string &folder);
 
