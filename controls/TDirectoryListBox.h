@@ -19,9 +19,9 @@ public:
     explicit TDirectoryListBox(QWidget *parent = nullptr);
 
     std::string Directory() const;
-    // Moves to folder (no-op for an empty path or the one held, compared as bytes after "." and
-    // ".." are resolved); throws EInOutError on failure, leaving
-    // this list, its drive picker and its file list as they were.
+    // Moves to folder: no-op for an empty path or the one held (compared as bytes once "." and
+    // ".." are resolved). Throws EInOutError on failure, leaving this list, its drive picker and
+    // its file list as they were.
     void setDirectory(const std::string &folder);
 
     // Links the file list that follows this list's folder, and moves it there.
