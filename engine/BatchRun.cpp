@@ -1,5 +1,6 @@
 #include "engine/BatchRun.h"
 
+#include "engine/BatchPlan.h"
 #include "engine/FileSystem.h"
 #include "engine/PosixFileSystem.h"
 #include "engine/RunPlan.h"
@@ -223,16 +224,7 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  const std::vector<std::string> &SourcePaths, FileSystem &fs,
                                  const ProgressCallback &onProgress)
 {
-    const auto count = SourcePaths.size();
-    std::vector<std::string> targets(count), sourceKeys(count), targetKeys(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        targets[k] =
-            Settings.DestFolder +
-            MakeNewFileName(Settings.Rule, Settings.Rule.Start + std::int64_t(k), SourcePaths[k]);
-        sourceKeys[k] = fs.nameKey(SourcePaths[k], PathRole::Source);
-    }
-    for (std::size_t k = 0; k < count; ++k)
-        targetKeys[k] = fs.nameKey(targets[k], PathRole::Target);
-    const auto plan = PlanRun(sourceKeys, targetKeys, Settings.DeleteSource);
-    return Executor(fs, Settings.DeleteSource, SourcePaths, targets, plan, onProgress).run();
+    const auto batch = PlanBatch(Settings, SourcePaths, fs);
+    return Executor(fs, Settings.DeleteSource, SourcePaths, batch.targets, batch.plan, onProgress)
+        .run();
 }

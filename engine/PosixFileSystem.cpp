@@ -285,7 +285,7 @@ std::string PosixFileSystem::nameKey(const std::string &path, PathRole role)
                                       : std::string_view(path).substr(slash + 1);
     const auto folderPath = folderOf(path);
     Folder &f = folder(folderPath);
-    if (role == PathRole::Source && f.nameCase == NameCase::Unknown)
+    if (role == PathRole::Source && f.nameCase == NameCase::Unknown && f.exists)
         learnNameCase(f, folderPath, name);
     std::string key = f.key;
     key += '/';
@@ -304,7 +304,8 @@ PosixFileSystem::Folder &PosixFileSystem::folder(std::string_view path)
     const std::string folderPath(path);
     struct stat st;
     Folder f;
-    if (::stat(folderPath.c_str(), &st) == 0)
+    f.exists = ::stat(folderPath.c_str(), &st) == 0;
+    if (f.exists)
         f.key = "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
     else
         f.key = "?" + folderPath;

@@ -44,6 +44,7 @@ private:
     struct Folder
     {
         std::string key;
+        bool exists = false;
         NameCase nameCase = NameCase::Unknown;
     };
 

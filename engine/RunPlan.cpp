@@ -1,9 +1,64 @@
 #include "engine/RunPlan.h"
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
 namespace {
+
+// The group of each source key: open addressing over hashes, so that a lookup among a
+// hundred thousand keys costs one slot and one comparison.
+class KeyIndex
+{
+public:
+    explicit KeyIndex(std::size_t count)
+    {
+        std::size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        m_slots.assign(size, {0, -1});
+        m_mask = size - 1;
+    }
+
+    // The group stored for key, after storing group when there was none.
+    int findOrAdd(std::string_view key, int group, const std::vector<std::string> &keys,
+                  const std::vector<int> &keyOfGroup)
+    {
+        const auto hash = std::hash<std::string_view>{}(key);
+        for (auto at = hash & m_mask;; at = (at + 1) & m_mask) {
+            auto &slot = m_slots[at];
+            if (slot.group < 0) {
+                slot = {hash, group};
+                return group;
+            }
+            if (slot.hash == hash && keys[keyOfGroup[slot.group]] == key)
+                return slot.group;
+        }
+    }
+
+    int find(std::string_view key, const std::vector<std::string> &keys,
+             const std::vector<int> &keyOfGroup) const
+    {
+        const auto hash = std::hash<std::string_view>{}(key);
+        for (auto at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const auto &slot = m_slots[at];
+            if (slot.group < 0)
+                return -1;
+            if (slot.hash == hash && keys[keyOfGroup[slot.group]] == key)
+                return slot.group;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::size_t hash;
+        int group;
+    };
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+};
 
 // Positions and groups are linked by index lists so that large runs plan in linear time.
 class Planner
@@ -11,7 +66,8 @@ class Planner
 public:
     Planner(const std::vector<std::string> &sourceKeys, const std::vector<std::string> &targetKeys,
             bool deleteSource)
-        : m_sourceKeys(sourceKeys), m_targetKeys(targetKeys), m_deleteSource(deleteSource)
+        : m_sourceKeys(sourceKeys), m_targetKeys(targetKeys), m_deleteSource(deleteSource),
+          m_groupByKey(sourceKeys.size())
     {}
 
     RunPlan plan()
@@ -33,16 +89,15 @@ private:
     void groupSources()
     {
         const auto count = m_sourceKeys.size();
-        std::unordered_map<std::string_view, int> groupByKey;
-        groupByKey.reserve(count);
         m_plan.groupOf.resize(count);
         m_nextInGroup.assign(count, -1);
+        m_plan.steps.reserve(count);
         std::vector<int> lastOfGroup;
         for (std::size_t i = 0; i < count; ++i) {
-            const auto [it, added] = groupByKey.try_emplace(m_sourceKeys[i], m_plan.groupCount);
-            const int g = it->second;
+            const int g = m_groupByKey.findOrAdd(m_sourceKeys[i], m_plan.groupCount, m_sourceKeys,
+                                                 m_firstOfGroup);
             m_plan.groupOf[i] = g;
-            if (added) {
+            if (g == m_plan.groupCount) {
                 ++m_plan.groupCount;
                 m_firstOfGroup.push_back(int(i));
                 lastOfGroup.push_back(int(i));
@@ -51,7 +106,6 @@ private:
                 lastOfGroup[g] = int(i);
             }
         }
-        m_groupByKey = std::move(groupByKey);
     }
 
     bool isDuplicate(std::size_t i) const
@@ -72,10 +126,9 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
             if (isDuplicate(i) || isSelf(i))
                 continue;
-            const auto it = m_groupByKey.find(m_targetKeys[i]);
-            if (it == m_groupByKey.end())
+            const int h = m_groupByKey.find(m_targetKeys[i], m_sourceKeys, m_firstOfGroup);
+            if (h < 0)
                 continue;
-            const int h = it->second;
             m_targetGroup[i] = h;
             m_nextWaiter[i] = m_firstWaiter[h];
             m_firstWaiter[h] = int(i);
@@ -162,7 +215,7 @@ private:
     const std::vector<std::string> &m_sourceKeys;
     const std::vector<std::string> &m_targetKeys;
     const bool m_deleteSource;
-    std::unordered_map<std::string_view, int> m_groupByKey;
+    KeyIndex m_groupByKey;
     std::vector<int> m_firstOfGroup, m_nextInGroup;
     std::vector<int> m_targetGroup;
     std::vector<int> m_firstWaiter, m_nextWaiter;

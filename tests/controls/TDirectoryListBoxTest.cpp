@@ -77,6 +77,16 @@ TEST_F(TDirectoryListBoxTest, ShowsRootChainThenSortedVisibleSubfolders)
     EXPECT_EQ(dirList.entryPath(rowOf("b")), folder / "b");
 }
 
+TEST_F(TDirectoryListBoxTest, KeepsTheCurrentFolderInView)
+{
+    dirList.resize(148, 84);
+    dirList.setDirectory(folder.folder("d1/d2/d3/d4/d5/d6/d7"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return dirList.viewport()->rect().contains(
+            dirList.visualItemRect(dirList.currentItem()).center());
+    }));
+}
+
 TEST_F(TDirectoryListBoxTest, DoubleClickOpensASubfolderAndReadsTheFileList)
 {
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
@@ -137,6 +147,21 @@ TEST_F(TDirectoryListBoxTest, TheFileListIsReadOnlyWhenItsFolderChanges)
     dirList.setDirectory(folder / "c");
     EXPECT_EQ(moved.count(), 1);
     EXPECT_EQ(read.count(), 0);
+}
+
+// On a volume that tells letter case apart these are two folders with different files.
+TEST_F(TDirectoryListBoxTest, FoldersThatDifferOnlyInCaseAreDifferentFolders)
+{
+    folder.file("Photos/upper.jpg");
+    folder.file("photos/lower.jpg");
+    folder.file("photos/lower2.jpg");
+    dirList.setDirectory(folder / "Photos");
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    dirList.setDirectory(folder / "photos");
+    EXPECT_EQ(dirList.Directory(), folder / "photos");
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(fileList.fullPaths(), (std::vector<std::string>{folder / "photos/lower.jpg",
+                                                              folder / "photos/lower2.jpg"}));
 }
 
 TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
