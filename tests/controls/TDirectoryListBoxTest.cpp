@@ -1,7 +1,7 @@
 #include "controls/TDirectoryListBox.h"
 
+#include "ErrorBoxCloser.h"
 #include "ListTestFolder.h"
-#include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
 #include "controls/TFileListBox.h"
 
@@ -170,11 +170,12 @@ TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
     QSignalSpy read(&fileList, &TFileListBox::changed);
     const std::vector<QString> before = entriesOf(dirList);
-    try {
+    {
+        // The input event passes the application guard, which shows the error box.
+        ErrorBoxCloser closer;
         doubleClick(rowOf("A"));
-        ADD_FAILURE() << "no error";
-    } catch (const EInOutError &error) {
-        EXPECT_STREQ(error.what(), "File not found");
+        ASSERT_EQ(closer.boxes.size(), 1u);
+        EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File not found."));
     }
     EXPECT_EQ(dirList.Directory(), folder.path());
     EXPECT_EQ(fileList.Directory(), folder.path());
