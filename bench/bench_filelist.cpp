@@ -5,19 +5,19 @@
 #include "controls/TFileListBox.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int FileCount = 100000;
 const QString AllFiles = QStringLiteral("*.*");
@@ -67,30 +67,41 @@ std::size_t rawReaddir(const std::string &folder)
     return visible;
 }
 
-double secondsOf(Clock::duration d)
+// CPU time of this thread: the machine is shared, and time spent waiting for other processes
+// would blur the ratio.
+double threadSeconds()
 {
-    return std::chrono::duration<double>(d).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
 }
 
 // Times op in each iteration and, outside the benchmark's own timing, the raw loop right after
-// it; reports the ratio of the two sums.
+// it; reports the ratio of their medians, which bursts of load on the machine hardly move.
 template <typename Op> void runAgainstRaw(benchmark::State &state, double bar, Op op)
 {
-    double opSeconds = 0, rawSeconds = 0;
+    std::vector<double> opSeconds, rawSeconds;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         op();
-        opSeconds += secondsOf(Clock::now() - start);
+        opSeconds.push_back(threadSeconds() - start);
         state.PauseTiming();
-        const auto rawStart = Clock::now();
+        const double rawStart = threadSeconds();
         benchmark::DoNotOptimize(rawReaddir(benchFolder));
-        rawSeconds += secondsOf(Clock::now() - rawStart);
+        rawSeconds.push_back(threadSeconds() - rawStart);
         state.ResumeTiming();
     }
-    const double n = double(state.iterations());
-    state.counters["raw_ms"] = rawSeconds / n * 1e3;
-    state.counters["op_ms"] = opSeconds / n * 1e3;
-    state.counters["x_raw"] = opSeconds / rawSeconds;
+    const double opMedian = median(opSeconds), rawMedian = median(rawSeconds);
+    state.counters["raw_cpu_ms"] = rawMedian * 1e3;
+    state.counters["op_cpu_ms"] = opMedian * 1e3;
+    state.counters["x_raw"] = opMedian / rawMedian;
     if (bar > 0)
         state.counters["bar_x_raw"] = bar;
 }
@@ -125,39 +136,34 @@ void BM_ReaderTwoPieceMask(benchmark::State &state)
     });
 }
 
-// The split of the reader's time.
-void BM_ReaderEnumerate(benchmark::State &state)
+// The reader again, phase by phase, as selectFiles does it: where its time goes.
+void BM_ReaderSplit(benchmark::State &state)
 {
     const FolderReader reader;
-    runAgainstRaw(state, 0, [&] { benchmark::DoNotOptimize(reader.entries(benchFolder)); });
-}
-
-void BM_ReaderMatchAndDecode(benchmark::State &state)
-{
-    const std::vector<FolderEntry> entries = FolderReader().entries(benchFolder);
+    const NameCollation collation = russian();
     const QString mask = state.range(0) ? QStringLiteral("*.JPG;ф*") : AllFiles;
-    runAgainstRaw(state, 0, [&] {
+    std::vector<double> enumerate, match, sort;
+    runAgainstRaw(state, 6, [&] {
+        const double start = threadSeconds();
+        std::vector<FolderEntry> entries = reader.entries(benchFolder);
+        const double enumerated = threadSeconds();
         const MaskMatcher matcher(mask);
-        std::vector<ListedName> listed;
-        for (const auto &entry : entries) {
+        std::vector<std::string> listed;
+        listed.reserve(entries.size());
+        for (auto &entry : entries) {
             if (entry.kind == EntryKind::File && matcher.matchCount(entry.name) > 0)
-                listed.push_back(listedName(entry.name));
+                listed.push_back(std::move(entry.name));
         }
+        const double matched = threadSeconds();
+        collation.sort(listed);
+        sort.push_back(threadSeconds() - matched);
+        match.push_back(matched - enumerated);
+        enumerate.push_back(enumerated - start);
         benchmark::DoNotOptimize(listed);
     });
-}
-
-void BM_ReaderSort(benchmark::State &state)
-{
-    std::vector<ListedName> names;
-    for (auto &entry : FolderReader().entries(benchFolder))
-        names.push_back(listedName(std::move(entry.name)));
-    const NameCollation collation = russian();
-    runAgainstRaw(state, 0, [&] {
-        std::vector<ListedName> copy = names; // the copy costs little next to the sort
-        collation.sort(copy);
-        benchmark::DoNotOptimize(copy);
-    });
+    state.counters["enumerate_cpu_ms"] = median(enumerate) * 1e3;
+    state.counters["match_cpu_ms"] = median(match) * 1e3;
+    state.counters["sort_cpu_ms"] = median(sort) * 1e3;
 }
 
 // One keystroke in the mask field: the whole re-read, model reset and relayout included.
@@ -175,13 +181,11 @@ void BM_FileListReread(benchmark::State &state)
     state.counters["items"] = list.count();
 }
 
-BENCHMARK(BM_RawReaddir)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderTwoPieceMask)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderEnumerate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderMatchAndDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderSort)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FileListReread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReaddir)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReaderTwoPieceMask)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReaderSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FileListReread)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "controls/FileListModel.h"
 
-void FileListModel::setNames(std::vector<ListedName> names)
+void FileListModel::setNames(std::vector<std::string> names)
 {
     beginResetModel();
     m_names = std::move(names);
@@ -16,5 +16,5 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    return m_names[std::size_t(index.row())].text;
+    return decodedName(m_names[std::size_t(index.row())]);
 }

@@ -5,7 +5,7 @@
 #include <QAbstractListModel>
 #include <vector>
 
-// The rows of a file list: one per listed name, shown by its decoded text.
+// The rows of a file list: one per listed name, kept as bytes and decoded when shown.
 class FileListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -13,12 +13,12 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     // Replaces every row at once (one model reset, however long the list).
-    void setNames(std::vector<ListedName> names);
-    const std::vector<ListedName> &names() const { return m_names; }
+    void setNames(std::vector<std::string> names);
+    const std::vector<std::string> &names() const { return m_names; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<ListedName> m_names;
+    std::vector<std::string> m_names;
 };

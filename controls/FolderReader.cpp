@@ -72,43 +72,43 @@ std::vector<FolderEntry> FolderReader::entries(const std::string &folder) const
     return result;
 }
 
-std::vector<ListedName> FolderReader::readFiles(const std::string &folder, const QString &mask,
-                                                const NameCollation &collation) const
+std::vector<std::string> FolderReader::readFiles(const std::string &folder, const QString &mask,
+                                                 const NameCollation &collation) const
 {
     return selectFiles(entries(folder), mask, collation);
 }
 
-std::vector<ListedName> FolderReader::readFolders(const std::string &folder,
-                                                  const NameCollation &collation) const
+std::vector<std::string> FolderReader::readFolders(const std::string &folder,
+                                                   const NameCollation &collation) const
 {
     return selectFolders(entries(folder), collation);
 }
 
-std::vector<ListedName> FolderReader::selectFiles(std::vector<FolderEntry> entries,
-                                                  const QString &mask,
-                                                  const NameCollation &collation)
+std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entries,
+                                                   const QString &mask,
+                                                   const NameCollation &collation)
 {
     const MaskMatcher matcher(mask);
-    std::vector<ListedName> listed;
+    std::vector<std::string> listed;
     listed.reserve(entries.size());
     for (auto &entry : entries) {
         if (entry.kind != EntryKind::File)
             continue;
         const int count = matcher.matchCount(entry.name);
         for (int i = 0; i < count; ++i)
-            listed.push_back(listedName(i + 1 < count ? entry.name : std::move(entry.name)));
+            listed.push_back(i + 1 < count ? entry.name : std::move(entry.name));
     }
     collation.sort(listed);
     return listed;
 }
 
-std::vector<ListedName> FolderReader::selectFolders(std::vector<FolderEntry> entries,
-                                                    const NameCollation &collation)
+std::vector<std::string> FolderReader::selectFolders(std::vector<FolderEntry> entries,
+                                                     const NameCollation &collation)
 {
-    std::vector<ListedName> listed;
+    std::vector<std::string> listed;
     for (auto &entry : entries) {
         if (entry.kind == EntryKind::Folder)
-            listed.push_back(listedName(std::move(entry.name)));
+            listed.push_back(std::move(entry.name));
     }
     collation.sort(listed);
     return listed;

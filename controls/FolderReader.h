@@ -33,16 +33,17 @@ public:
     void checkFolder(const std::string &folder) const;
 
     // The files of folder that mask matches, in list order.
-    std::vector<ListedName> readFiles(const std::string &folder, const QString &mask,
-                                      const NameCollation &collation) const;
+    std::vector<std::string> readFiles(const std::string &folder, const QString &mask,
+                                       const NameCollation &collation) const;
     // The subfolders of folder, in list order.
-    std::vector<ListedName> readFolders(const std::string &folder,
-                                        const NameCollation &collation) const;
+    std::vector<std::string> readFolders(const std::string &folder,
+                                         const NameCollation &collation) const;
 
-    static std::vector<ListedName> selectFiles(std::vector<FolderEntry> entries,
-                                               const QString &mask, const NameCollation &collation);
-    static std::vector<ListedName> selectFolders(std::vector<FolderEntry> entries,
-                                                 const NameCollation &collation);
+    static std::vector<std::string> selectFiles(std::vector<FolderEntry> entries,
+                                                const QString &mask,
+                                                const NameCollation &collation);
+    static std::vector<std::string> selectFolders(std::vector<FolderEntry> entries,
+                                                  const NameCollation &collation);
 
 private:
     OpenFolder m_openFolder;

@@ -126,14 +126,14 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent *event)
         openEntry(currentRow());
 }
 
-void TDirectoryListBox::rebuild(const std::vector<ListedName> &subfolders)
+void TDirectoryListBox::rebuild(const std::vector<std::string> &subfolders)
 {
     clear();
     const std::vector<FolderStep> chain = folderChain(m_folder);
     for (std::size_t depth = 0; depth < chain.size(); ++depth)
         addEntry(decodedName(chain[depth].name), chain[depth].path, int(depth), true);
-    for (const ListedName &sub : subfolders)
-        addEntry(sub.text, joinPath(m_folder, sub.name), int(chain.size()), false);
+    for (const std::string &sub : subfolders)
+        addEntry(decodedName(sub), joinPath(m_folder, sub), int(chain.size()), false);
     setCurrentRow(int(chain.size()) - 1);
 }
 

@@ -19,8 +19,9 @@ public:
     explicit TDirectoryListBox(QWidget *parent = nullptr);
 
     std::string Directory() const;
-    // Moves to folder (no-op for an empty or equal path); throws EInOutError on failure, leaving
-    // this list, its drive picker and its file list as they were.
+    // Moves to folder: no-op for an empty path or the one held (compared as bytes once "." and
+    // ".." are resolved). Throws EInOutError on failure, leaving this list, its drive picker and
+    // its file list as they were.
     void setDirectory(const std::string &folder);
 
     // Links the file list that follows this list's folder, and moves it there.
@@ -45,7 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void rebuild(const std::vector<ListedName> &subfolders);
+    void rebuild(const std::vector<std::string> &subfolders);
     void addEntry(const QString &text, const std::string &path, int depth, bool open);
 
     FolderReader m_reader;

@@ -78,19 +78,19 @@ int TFileListBox::count() const
 
 QString TFileListBox::itemText(int index) const
 {
-    return m_model->names().at(std::size_t(index)).text;
+    return decodedName(m_model->names().at(std::size_t(index)));
 }
 
 std::string TFileListBox::itemName(int index) const
 {
-    return m_model->names().at(std::size_t(index)).name;
+    return m_model->names().at(std::size_t(index));
 }
 
 int TFileListBox::indexOf(const QString &text) const
 {
     const auto &names = m_model->names();
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].text.compare(text, Qt::CaseInsensitive) == 0)
+        if (decodedName(names[i]).compare(text, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;
@@ -127,7 +127,7 @@ std::vector<std::string> TFileListBox::fullPaths() const
     std::vector<std::string> paths;
     paths.reserve(m_model->names().size());
     for (const auto &entry : m_model->names())
-        paths.push_back(joinPath(m_folder, entry.name));
+        paths.push_back(joinPath(m_folder, entry));
     return paths;
 }
 
@@ -184,6 +184,7 @@ void TFileListBox::read(const std::string &folder)
     auto names = FolderReader::selectFiles(std::move(entries), m_mask, NameCollation());
     m_folder = folder;
     m_model->setNames(std::move(names));
+    scrollToTop();
     m_read = true;
     report();
 }

@@ -4,7 +4,11 @@
 
 class TRxSpinButton;
 
-// Stand-in for the RX spin edit: a whole-number field with a diagonal up/down button.
+// Stand-in for the RX spin edit: a whole-number field with a diagonal up/down button
+// (object name "spinButton"). Takes at most 4 characters, centred; typed characters other
+// than signs and digits are refused with a beep; Up and Down step; Enter is swallowed and Esc
+// left to the window; leaving the field puts an out-of-range number into range.
+// Starts at MinValue 0, MaxValue 100, Increment 1, text "0".
 class TRxSpinEdit : public QLineEdit
 {
     Q_OBJECT

@@ -15,14 +15,6 @@ namespace {
 
 using listtest::TestFolder;
 
-std::vector<std::string> namesOf(const std::vector<ListedName> &listed)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : listed)
-        names.push_back(entry.name);
-    return names;
-}
-
 void makeSocket(const std::string &path)
 {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -58,13 +50,13 @@ protected:
 
 TEST_F(FolderReaderTest, ListsFilesAndLinksToFilesOnly)
 {
-    EXPECT_EQ(namesOf(FolderReader().readFiles(folder.path(), "*.*", collation)),
+    EXPECT_EQ(FolderReader().readFiles(folder.path(), "*.*", collation),
               (std::vector<std::string>{"A.TXT", "b.txt", "link.txt"}));
 }
 
 TEST_F(FolderReaderTest, ListsFoldersAndLinksToFoldersOnly)
 {
-    EXPECT_EQ(namesOf(FolderReader().readFolders(folder.path(), collation)),
+    EXPECT_EQ(FolderReader().readFolders(folder.path(), collation),
               (std::vector<std::string>{"linksub", "sub"}));
 }
 
@@ -86,7 +78,7 @@ TEST_F(FolderReaderTest, AppliesTheMaskPieceByPiece)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(namesOf(FolderReader().readFiles(folder.path(), c.mask, collation)), c.expected);
+        EXPECT_EQ(FolderReader().readFiles(folder.path(), c.mask, collation), c.expected);
     }
 }
 
@@ -96,10 +88,10 @@ TEST(FolderReader, KeepsNamesThatAreNotUtf8SoTheirPathLeadsBack)
     folder.file("caf\xe9.txt", "latin-1 name");
     const auto listed = FolderReader().readFiles(folder.path(), "*.txt", NameCollation());
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].name, "caf\xe9.txt");
-    EXPECT_EQ(listed[0].text, QString::fromUtf8("caf\xef\xbf\xbd.txt"));
+    EXPECT_EQ(listed[0], "caf\xe9.txt");
+    EXPECT_EQ(decodedName(listed[0]), QString::fromUtf8("caf\xef\xbf\xbd.txt"));
     std::string content;
-    std::ifstream(joinPath(folder.path(), listed[0].name)) >> content;
+    std::ifstream(joinPath(folder.path(), listed[0])) >> content;
     EXPECT_EQ(content, "latin-1");
 }
 
@@ -147,7 +139,7 @@ TEST(FolderReader, SelectFilesSortsWhatMatches)
                                      {"img10.jpg", EntryKind::File},
                                      {"img3.jpg", EntryKind::Folder},
                                      {"IMG1.JPG", EntryKind::File}};
-    EXPECT_EQ(namesOf(FolderReader::selectFiles(entries, "*.jpg", NameCollation(QLocale("ru_RU")))),
+    EXPECT_EQ(FolderReader::selectFiles(entries, "*.jpg", NameCollation(QLocale("ru_RU"))),
               (std::vector<std::string>{"IMG1.JPG", "img10.jpg", "img2.jpg"}));
 }
 

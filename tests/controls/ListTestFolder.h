@@ -35,6 +35,7 @@ public:
 
     std::string file(const std::string &name, const std::string &content = "x") const
     {
+        std::filesystem::create_directories(std::filesystem::path(*this / name).parent_path());
         std::ofstream(*this / name, std::ios::binary) << content;
         return *this / name;
     }

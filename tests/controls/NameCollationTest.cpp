@@ -8,14 +8,8 @@ namespace {
 
 std::vector<std::string> sorted(std::vector<std::string> names, const QLocale &locale)
 {
-    std::vector<ListedName> listed;
-    for (auto &name : names)
-        listed.push_back(listedName(std::move(name)));
-    NameCollation(locale).sort(listed);
-    std::vector<std::string> result;
-    for (const auto &entry : listed)
-        result.push_back(entry.name);
-    return result;
+    NameCollation(locale).sort(names);
+    return names;
 }
 
 TEST(NameCollation, OrdersWithoutRegardToCaseDigitsAsCharactersTiesByBytes)
@@ -57,15 +51,15 @@ TEST(NameCollation, KeepsNamesThatAreNotUtf8AsBytes)
 {
     const std::vector<std::string> result = sorted({"b\xff.txt", "a\xfe.txt"}, QLocale("ru_RU"));
     EXPECT_EQ(result, (std::vector<std::string>{"a\xfe.txt", "b\xff.txt"}));
-    EXPECT_EQ(listedName("a\xfe.txt").text, QString::fromUtf8("a\xef\xbf\xbd.txt"));
+    EXPECT_EQ(decodedName("a\xfe.txt"), QString::fromUtf8("a\xef\xbf\xbd.txt"));
 }
 
 TEST(NameCollation, LessThanAgreesWithSort)
 {
     const NameCollation collation(QLocale("en_US"));
-    EXPECT_TRUE(collation.lessThan(listedName("IMG1"), listedName("img1")));
-    EXPECT_FALSE(collation.lessThan(listedName("img1"), listedName("IMG1")));
-    EXPECT_TRUE(collation.lessThan(listedName("a"), listedName("B")));
+    EXPECT_TRUE(collation.lessThan("IMG1", "img1"));
+    EXPECT_FALSE(collation.lessThan("img1", "IMG1"));
+    EXPECT_TRUE(collation.lessThan("a", "B"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "controls/QuilloryApplication.h"
 
+#include "ErrorBoxCloser.h"
 #include "controls/EInOutError.h"
 #include "controls/TRxSpinButton.h"
 #include "controls/TRxSpinEdit.h"
@@ -20,43 +21,6 @@
 namespace {
 
 const QString Title = QString::fromUtf8(ApplicationTitle);
-
-// Answers every error box that comes up while it lives, recording what the box showed.
-class ErrorBoxCloser
-{
-public:
-    struct Box
-    {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-        QMessageBox::StandardButtons buttons;
-        Qt::WindowModality modality;
-        Qt::TextFormat format;
-        QWidget *parent;
-    };
-
-    ErrorBoxCloser()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { closeBox(); });
-        m_timer.start(0);
-    }
-
-    std::vector<Box> boxes;
-
-private:
-    void closeBox()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                         box->windowModality(), box->textFormat(), box->parentWidget()});
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QTimer m_timer;
-};
 
 class QuilloryApplicationTest : public ::testing::Test
 {

@@ -1,7 +1,7 @@
 #include "controls/TDirectoryListBox.h"
 
+#include "ErrorBoxCloser.h"
 #include "ListTestFolder.h"
-#include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
 #include "controls/TFileListBox.h"
 
@@ -77,6 +77,16 @@ TEST_F(TDirectoryListBoxTest, ShowsRootChainThenSortedVisibleSubfolders)
     EXPECT_EQ(dirList.entryPath(rowOf("b")), folder / "b");
 }
 
+TEST_F(TDirectoryListBoxTest, KeepsTheCurrentFolderInView)
+{
+    dirList.resize(148, 84);
+    dirList.setDirectory(folder.folder("d1/d2/d3/d4/d5/d6/d7"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return dirList.viewport()->rect().contains(
+            dirList.visualItemRect(dirList.currentItem()).center());
+    }));
+}
+
 TEST_F(TDirectoryListBoxTest, DoubleClickOpensASubfolderAndReadsTheFileList)
 {
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
@@ -139,17 +149,33 @@ TEST_F(TDirectoryListBoxTest, TheFileListIsReadOnlyWhenItsFolderChanges)
     EXPECT_EQ(read.count(), 0);
 }
 
+// On a volume that tells letter case apart these are two folders with different files.
+TEST_F(TDirectoryListBoxTest, FoldersThatDifferOnlyInCaseAreDifferentFolders)
+{
+    folder.file("Photos/upper.jpg");
+    folder.file("photos/lower.jpg");
+    folder.file("photos/lower2.jpg");
+    dirList.setDirectory(folder / "Photos");
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    dirList.setDirectory(folder / "photos");
+    EXPECT_EQ(dirList.Directory(), folder / "photos");
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(fileList.fullPaths(), (std::vector<std::string>{folder / "photos/lower.jpg",
+                                                              folder / "photos/lower2.jpg"}));
+}
+
 TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
 {
     std::filesystem::remove(folder / "A");
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
     QSignalSpy read(&fileList, &TFileListBox::changed);
     const std::vector<QString> before = entriesOf(dirList);
-    try {
+    {
+        // The input event passes the application guard, which shows the error box.
+        ErrorBoxCloser closer;
         doubleClick(rowOf("A"));
-        ADD_FAILURE() << "no error";
-    } catch (const EInOutError &error) {
-        EXPECT_STREQ(error.what(), "File not found");
+        ASSERT_EQ(closer.boxes.size(), 1u);
+        EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File not found."));
     }
     EXPECT_EQ(dirList.Directory(), folder.path());
     EXPECT_EQ(fileList.Directory(), folder.path());

@@ -1,7 +1,7 @@
 #include "controls/TDriveComboBox.h"
 
+#include "ErrorBoxCloser.h"
 #include "ListTestFolder.h"
-#include "controls/EInOutError.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TFileListBox.h"
 
@@ -107,11 +107,12 @@ TEST_F(TDriveComboBoxTest, AVolumeThatCannotBeEnteredLeavesBothListsWhereTheyWer
     std::filesystem::remove_all(mount);
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
     QSignalSpy read(&fileList, &TFileListBox::changed);
-    try {
+    {
+        // The input event passes the application guard, which shows the error box.
+        ErrorBoxCloser closer;
         QTest::keyClick(&drives, Qt::Key_Down);
-        ADD_FAILURE() << "no error";
-    } catch (const EInOutError &error) {
-        EXPECT_STREQ(error.what(), "File not found");
+        ASSERT_EQ(closer.boxes.size(), 1u);
+        EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File not found."));
     }
     EXPECT_EQ(dirList.Directory(), home);
     EXPECT_EQ(fileList.Directory(), home);

@@ -4,6 +4,7 @@
 #include "controls/EInOutError.h"
 
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <cerrno>
@@ -231,6 +232,22 @@ TEST_F(TFileListBoxTest, AUserSelectionReportsOnlyWhenItMoves)
     EXPECT_EQ(changed.count(), 4);
 }
 
+TEST(TFileListBox, TypingACyrillicLetterSelectsAndReports)
+{
+    TestFolder folder;
+    for (const char *name : {"арбуз.txt", "Фото.jpg", "яблоко.txt"})
+        folder.file(name);
+    TFileListBox list;
+    list.setDirectory(folder.path());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    QTest::sendKeyEvent(QTest::Click, &list, Qt::Key_unknown, QString::fromUtf8("ф"),
+                        Qt::NoModifier);
+    EXPECT_EQ(list.itemText(list.ItemIndex()), QString::fromUtf8("Фото.jpg"));
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST_F(TFileListBoxTest, LooksUpItemsWithoutRegardToCase)
 {
     EXPECT_EQ(list.indexOf("c.txt"), 2);
@@ -256,6 +273,22 @@ TEST_F(TFileListBoxTest, ANameThatIsNotUtf8ListsReadablyAndLeadsBack)
     std::string content;
     std::ifstream(list.FileName()) >> content;
     EXPECT_EQ(content, "cp1251");
+}
+
+TEST(TFileListBox, EveryReadStartsAtTheTop)
+{
+    TestFolder folder;
+    for (int i = 0; i < 50; ++i)
+        folder.file("f" + std::to_string(i));
+    TFileListBox list;
+    list.resize(148, 69);
+    list.setDirectory(folder.path());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setItemIndex(49);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.verticalScrollBar()->value() > 0; }));
+    list.Update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.verticalScrollBar()->value() == 0; }));
 }
 
 TEST(TFileListBox, ShowsTheBusyCursorWhileReadingALongFolder)

@@ -1,0 +1,228 @@
+// The run against raw system-call loops, each pair measured in the same iteration on
+// identical freshly made folders (creation and removal not timed). Each case reports
+// "ratio" = the engine's time / the baseline's time.
+#include "engine/BatchPlan.h"
+#include "engine/BatchRun.h"
+#include "engine/PosixFileSystem.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int manyFiles = 100000;
+
+class ScratchFolder
+{
+public:
+    ScratchFolder()
+    {
+        const char *base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/quillory-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a scratch folder");
+        m_path = pattern;
+    }
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Names that sort as they are numbered: f000000, f000001, ...
+std::vector<std::string> numberedPaths(const std::string &folder, const char *prefix, int count,
+                                       int first = 0)
+{
+    std::vector<std::string> paths;
+    paths.reserve(count);
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "%s%06d", prefix, first + i);
+        paths.push_back(folder + "/" + name);
+    }
+    return paths;
+}
+
+void createFiles(const std::vector<std::string> &paths, std::size_t size)
+{
+    const std::string content(size, 'q');
+    for (const auto &path : paths) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0 || ::write(fd, content.data(), size) != ssize_t(size))
+            throw std::runtime_error("cannot create " + path);
+        ::close(fd);
+    }
+}
+
+template <typename Body> double timed(Body body)
+{
+    ::sync();
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void rawRenameLoop(const std::vector<std::string> &from, const std::vector<std::string> &to)
+{
+    for (std::size_t i = 0; i < from.size(); ++i)
+        ::rename(from[i].c_str(), to[i].c_str());
+}
+
+void rawCopyLoop(const std::vector<std::string> &from, const std::vector<std::string> &to)
+{
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const int in = ::open(from[i].c_str(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open(to[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        while (::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0) > 0) {
+        }
+        ::close(in);
+        ::close(out);
+    }
+}
+
+TBatchSettings settingsFor(const std::string &destination, const char *prefix, int start, int count,
+                           bool deleteSource)
+{
+    TBatchSettings settings;
+    settings.Rule.Prefix = prefix;
+    settings.Rule.Start = start;
+    settings.Rule.Count = count;
+    settings.DestFolder = destination + "/";
+    settings.DeleteSource = deleteSource;
+    return settings;
+}
+
+struct Totals
+{
+    double engine = 0;
+    double baseline = 0;
+    int count = 0;
+
+    void report(benchmark::State &state) const
+    {
+        state.counters["ratio"] = engine / baseline;
+        state.counters["baseline_us_per_file"] = baseline / state.iterations() / count * 1e6;
+        state.counters["engine_us_per_file"] = engine / state.iterations() / count * 1e6;
+    }
+};
+
+// Baseline for the in-place cases: one rename(2) per file to a fresh name.
+double baselineRenames(int count)
+{
+    ScratchFolder folder;
+    const auto sources = numberedPaths(folder.path(), "f", count);
+    createFiles(sources, 0);
+    const auto targets = numberedPaths(folder.path(), "g", count);
+    return timed([&] { rawRenameLoop(sources, targets); });
+}
+
+// Renames count empty files in place; start 1 over files numbered from 0 makes every
+// target the next file's source (a chain), a prefix of its own makes no collisions.
+void inPlaceMove(benchmark::State &state, const char *prefix, int start)
+{
+    Totals totals{0, 0, manyFiles};
+    for (auto _ : state) {
+        ScratchFolder folder;
+        const auto sources = numberedPaths(folder.path(), "f", manyFiles);
+        createFiles(sources, 0);
+        const auto settings = settingsFor(folder.path(), prefix, start, manyFiles, true);
+        const double engine = timed([&] { RunBatch(settings, sources); });
+        totals.engine += engine;
+        totals.baseline += baselineRenames(manyFiles);
+        state.SetIterationTime(engine);
+    }
+    totals.report(state);
+}
+
+void BM_MoveInPlaceNoCollisions(benchmark::State &state)
+{
+    inPlaceMove(state, "g", 0);
+}
+
+void BM_RenumberInPlaceByOne(benchmark::State &state)
+{
+    inPlaceMove(state, "f", 1);
+}
+
+// Copies count files of size bytes into an empty folder; sources made once.
+void copyInto(benchmark::State &state, int count, std::size_t size)
+{
+    ScratchFolder sourceFolder;
+    const auto sources = numberedPaths(sourceFolder.path(), "f", count);
+    createFiles(sources, size);
+    Totals totals{0, 0, count};
+    for (auto _ : state) {
+        double engine = 0;
+        {
+            ScratchFolder destination;
+            const auto settings = settingsFor(destination.path(), "g", 0, count, false);
+            engine = timed([&] { RunBatch(settings, sources); });
+        }
+        {
+            ScratchFolder destination;
+            const auto targets = numberedPaths(destination.path(), "g", count);
+            totals.baseline += timed([&] { rawCopyLoop(sources, targets); });
+        }
+        totals.engine += engine;
+        state.SetIterationTime(engine);
+    }
+    totals.report(state);
+}
+
+void BM_CopyLargeFiles(benchmark::State &state)
+{
+    copyInto(state, 1000, std::size_t(1) << 20);
+}
+
+void BM_CopySmallFiles(benchmark::State &state)
+{
+    copyInto(state, manyFiles, 1024);
+}
+
+// Planning alone (target names, name keys, order) for the renumbering chain, against the
+// raw rename loop over as many files.
+void BM_PlanOnly(benchmark::State &state)
+{
+    ScratchFolder folder;
+    const auto sources = numberedPaths(folder.path(), "f", manyFiles);
+    createFiles(sources, 0);
+    const auto settings = settingsFor(folder.path(), "f", 1, manyFiles, true);
+    Totals totals{0, 0, manyFiles};
+    for (auto _ : state) {
+        PosixFileSystem fs;
+        const double engine =
+            timed([&] { benchmark::DoNotOptimize(PlanBatch(settings, sources, fs)); });
+        totals.engine += engine;
+        totals.baseline += baselineRenames(manyFiles);
+        state.SetIterationTime(engine);
+    }
+    totals.report(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_MoveInPlaceNoCollisions)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenumberInPlaceByOne)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyLargeFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySmallFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanOnly)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/BatchRun.h"
+#include "engine/RunPlan.h"
+
+#include <string>
+#include <vector>
+
+class FileSystem;
+
+// Everything a run decides before it touches a file.
+struct PlannedBatch
+{
+    std::vector<std::string> targets; // DestFolder + the new name of each position
+    RunPlan plan;
+};
+
+// Names every position's target and orders the run, asking the file system only how its
+// folders compare names.
+PlannedBatch PlanBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
+                       FileSystem &fs);

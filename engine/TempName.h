@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+// A hidden name, unique to this process and call, in the folder that holds path. Temporary
+// files of a run all carry it so that a left-over one is recognisable.
+std::string MakeTempPath(std::string_view path);
+
+inline constexpr std::string_view TempNamePrefix = ".quillory-";
+
+// Tries makeAt with fresh temporary names beside path until one is not taken (EEXIST).
+template <typename MakeAt>
+int WithFreshTempPath(std::string_view path, std::string &tempPath, MakeAt makeAt)
+{
+    constexpr int attempts = 16;
+    int error = 0;
+    for (int i = 0; i < attempts; ++i) {
+        tempPath = MakeTempPath(path);
+        error = makeAt(tempPath);
+        if (error != EEXIST)
+            return error;
+    }
+    return error;
+}

@@ -1,0 +1,239 @@
+#include "FakeFileSystem.h"
+#include "RunInvariant.h"
+#include "engine/BatchRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+char code(FileOutcome outcome)
+{
+    switch (outcome) {
+    case FileOutcome::Moved:
+        return 'M';
+    case FileOutcome::Copied:
+        return 'C';
+    case FileOutcome::Skipped:
+        return 'S';
+    case FileOutcome::Failed:
+        return 'F';
+    case FileOutcome::LeftInPlace:
+        return 'L';
+    }
+    return '?';
+}
+
+std::string codes(const std::vector<FileResult> &results)
+{
+    std::string text;
+    for (const auto &r : results)
+        text += code(r.outcome);
+    return text;
+}
+
+Snapshot snapshotOf(const FakeFileSystem &fs)
+{
+    Snapshot snapshot = fs.files;
+    for (const auto &folder : fs.folders)
+        snapshot[folder] = FolderMark;
+    return snapshot;
+}
+
+struct Scenario
+{
+    const char *name;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> sources;
+    std::int32_t start = 1;
+    bool deleteSource = true;
+    std::string prefix = {};
+    std::set<std::string> extraFolders = {};
+    bool caseInsensitive = false;
+};
+
+TBatchSettings settingsOf(const Scenario &s)
+{
+    TBatchSettings settings;
+    settings.Rule.Prefix = s.prefix;
+    settings.Rule.Start = s.start;
+    settings.Rule.Count = std::int32_t(s.sources.size());
+    settings.DestFolder = "/d/";
+    settings.DeleteSource = s.deleteSource;
+    return settings;
+}
+
+// Runs a scenario on a fresh fake, checks the invariant and returns the fake afterwards.
+std::vector<FileResult> runChecked(const Scenario &s, FakeFileSystem &fs)
+{
+    fs.files = s.files;
+    fs.folders.insert(s.extraFolders.begin(), s.extraFolders.end());
+    fs.caseInsensitive = s.caseInsensitive;
+    const auto settings = settingsOf(s);
+    const auto before = snapshotOf(fs);
+    const auto results = RunBatch(settings, s.sources, fs);
+    const NameFold fold = [&fs](const std::string &p) { return fs.fold(p); };
+    ExpectRunInvariant(before, snapshotOf(fs), s.sources, TargetsOf(settings, s.sources),
+                       s.deleteSource, results, fold);
+    return results;
+}
+
+const std::map<std::string, std::string> oneTwoThree = {
+    {"/d/1", "c1"}, {"/d/2", "c2"}, {"/d/3", "c3"}};
+
+std::vector<Scenario> scenarios()
+{
+    return {
+        {"renumber up in place", oneTwoThree, {"/d/1", "/d/2", "/d/3"}, 2},
+        {"renumber down in place",
+         {{"/d/2", "c2"}, {"/d/3", "c3"}, {"/d/4", "c4"}},
+         {"/d/2", "/d/3", "/d/4"}},
+        {"swap", {{"/d/1", "c1"}, {"/d/2", "c2"}}, {"/d/2", "/d/1"}},
+        {"ring of three", oneTwoThree, {"/d/2", "/d/3", "/d/1"}},
+        {"chain into an unrelated file", oneTwoThree, {"/d/1", "/d/2"}, 2},
+        {"copy onto sources not yet copied", oneTwoThree, {"/d/1", "/d/2", "/d/3"}, 2, false},
+        {"copy swap", {{"/d/1", "c1"}, {"/d/2", "c2"}}, {"/d/2", "/d/1"}, 1, false},
+        {"copy ring with a second listing",
+         oneTwoThree,
+         {"/d/2", "/d/3", "/d/1", "/d/1"},
+         1,
+         false},
+        {"move with a second listing in a chain", oneTwoThree, {"/d/1", "/d/2", "/d/1"}, 2},
+        {"case-insensitive chain",
+         {{"/d/X1", "c1"}, {"/d/X2", "c2"}},
+         {"/d/X1", "/d/X2"},
+         2,
+         true,
+         "x",
+         {},
+         true},
+    };
+}
+
+TEST(RunBatchOnFake, EndsWithEveryContentUnderItsPlannedName)
+{
+    struct Expectation
+    {
+        std::map<std::string, std::string> files;
+        std::string outcomes;
+    };
+    const Expectation expected[] = {
+        {{{"/d/2", "c1"}, {"/d/3", "c2"}, {"/d/4", "c3"}}, "MMM"},
+        {{{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c4"}}, "MMM"},
+        {{{"/d/1", "c2"}, {"/d/2", "c1"}}, "MM"},
+        {{{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c1"}}, "MMM"},
+        {{{"/d/2", "c1"}, {"/d/3", "c2"}}, "MM"},
+        {{{"/d/1", "c1"}, {"/d/2", "c1"}, {"/d/3", "c2"}, {"/d/4", "c3"}}, "CCC"},
+        {{{"/d/1", "c2"}, {"/d/2", "c1"}}, "CC"},
+        {{{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c1"}, {"/d/4", "c1"}}, "CCCC"},
+        {{{"/d/2", "c1"}, {"/d/3", "c2"}}, "MMS"},
+        {{{"/d/x2", "c1"}, {"/d/x3", "c2"}}, "MM"},
+    };
+    const auto all = scenarios();
+    ASSERT_EQ(all.size(), std::size(expected));
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i].name);
+        FakeFileSystem fs;
+        const auto results = runChecked(all[i], fs);
+        EXPECT_EQ(codes(results), expected[i].outcomes);
+        EXPECT_EQ(fs.files, expected[i].files);
+    }
+}
+
+TEST(RunBatchOnFake, HandlesMissingFilesFoldersAndSelfTargets)
+{
+    struct Case
+    {
+        Scenario scenario;
+        std::string outcomes;
+        std::map<std::string, std::string> files;
+    };
+    const std::map<std::string, std::string> ab = {{"/d/a", "ca"}, {"/d/b", "cb"}};
+    const Case cases[] = {
+        {{"move a file listed twice once", ab, {"/d/a", "/d/a"}},
+         "MS",
+         {{"/d/1", "ca"}, {"/d/b", "cb"}}},
+        {{"copy a file listed twice twice", ab, {"/d/a", "/d/a"}, 1, false},
+         "CC",
+         {{"/d/1", "ca"}, {"/d/2", "ca"}, {"/d/a", "ca"}, {"/d/b", "cb"}}},
+        {{"a vanished file uses up its number", ab, {"/d/a", "/d/gone", "/d/b"}},
+         "MSM",
+         {{"/d/1", "ca"}, {"/d/3", "cb"}}},
+        {{"a folder at the target fails", ab, {"/d/a", "/d/b"}, 1, true, "", {"/d/2"}},
+         "MF",
+         {{"/d/1", "ca"}, {"/d/b", "cb"}}},
+        {{"a file that is its own target stays", {{"/d/1", "c1"}}, {"/d/1"}},
+         "L",
+         {{"/d/1", "c1"}}},
+        {{"copy onto itself does nothing", {{"/d/1", "c1"}}, {"/d/1"}, 1, false},
+         "L",
+         {{"/d/1", "c1"}}},
+        {{"a missing subfolder in the prefix fails", ab, {"/d/a"}, 1, true, "sub/"}, "F", ab},
+        {{"an existing subfolder in the prefix", ab, {"/d/a"}, 1, true, "sub/", {"/d/sub"}},
+         "M",
+         {{"/d/sub/1", "ca"}, {"/d/b", "cb"}}},
+        {{"a case-only rename", {{"/d/X1", "c"}}, {"/d/X1"}, 1, true, "x", {}, true},
+         "M",
+         {{"/d/x1", "c"}}},
+        {{"a vanished file opens a ring",
+          {{"/d/1", "c1"}, {"/d/2", "c2"}},
+          {"/d/2", "/d/3", "/d/1"}},
+         "MSM",
+         {{"/d/1", "c2"}, {"/d/3", "c1"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scenario.name);
+        FakeFileSystem fs;
+        const auto results = runChecked(c.scenario, fs);
+        EXPECT_EQ(codes(results), c.outcomes);
+        EXPECT_EQ(fs.files, c.files);
+    }
+}
+
+TEST(RunBatchOnFake, FailureOfAnyOperationLosesNothingAndLeavesNoTemporary)
+{
+    for (const auto &scenario : scenarios()) {
+        FakeFileSystem clean;
+        const auto cleanOutcomes = codes(runChecked(scenario, clean));
+        for (int n = 0; n < clean.operations; ++n) {
+            SCOPED_TRACE(std::string(scenario.name) + ", operation " + std::to_string(n) +
+                         " fails");
+            FakeFileSystem fs;
+            fs.failAt = {n};
+            const auto results = runChecked(scenario, fs);
+            EXPECT_NE(codes(results), cleanOutcomes);
+        }
+    }
+}
+
+TEST(RunBatchOnFake, RingThatCannotTurnBackKeepsTheSetAsideContent)
+{
+    // The swap sets 2 aside (op 2 after the two existence checks), moves 1 to 2 (op 3), fails
+    // to bring the set-aside file to 1 (op 4) and fails again to move 2 back (op 5).
+    FakeFileSystem fs;
+    fs.files = {{"/d/1", "c1"}, {"/d/2", "c2"}};
+    fs.failAt = {4, 5};
+    TBatchSettings settings;
+    settings.Rule.Count = 2;
+    settings.DestFolder = "/d/";
+    const auto results = RunBatch(settings, {"/d/2", "/d/1"}, fs);
+    EXPECT_EQ(codes(results), "FM");
+    ASSERT_EQ(fs.files.size(), 2u);
+    EXPECT_EQ(fs.files.at("/d/2"), "c1");
+    EXPECT_TRUE(fs.files.begin()->first.starts_with("/d/.quillory-"));
+    EXPECT_EQ(fs.files.begin()->second, "c2");
+}
+
+TEST(RunBatchOnFake, ReportsProgressOncePerPosition)
+{
+    FakeFileSystem fs;
+    fs.files = oneTwoThree;
+    TBatchSettings settings;
+    settings.Rule.Start = 2;
+    settings.Rule.Count = 4;
+    settings.DestFolder = "/d/";
+    int calls = 0;
+    RunBatch(settings, {"/d/1", "/d/2", "/d/3", "/d/gone"}, fs, [&] { ++calls; });
+    EXPECT_EQ(calls, 4);
+}
+
+} // namespace

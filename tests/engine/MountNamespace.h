@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Runs body in a child process that has a mount namespace of its own, so whatever the body
+// mounts is seen by nobody else and goes away with it. The child's assertions are printed
+// by the child; a failure or a GTEST_SKIP there fails or skips the calling test.
+void RunInPrivateMountNamespace(const std::function<void()> &body);
+
+// Runs a program and returns what it printed (when capture is set), or nothing when it could
+// not run or failed. A program that leaves a daemon behind must not be captured.
+std::optional<std::string> RunProgram(const std::vector<std::string> &argv, bool capture = true);
+
+// Mounts; each returns an empty text, or why mounting was refused.
+std::string MountTmpfs(const std::string &folder, const std::string &size);
+std::string MountReadOnlyView(const std::string &folder);
+// An exFAT image of size bytes made with mkfs.exfat, mounted through FUSE (exfat-fuse) on a
+// loop device that is released when the volume is unmounted.
+std::string MountExfat(const std::string &image, long size, const std::string &folder);
+
+// Unmounts on leaving scope, before the folders beneath are removed.
+class ScopedUnmount
+{
+public:
+    explicit ScopedUnmount(std::string folder) : m_folder(std::move(folder)) {}
+    ScopedUnmount(const ScopedUnmount &) = delete;
+    ScopedUnmount &operator=(const ScopedUnmount &) = delete;
+    ~ScopedUnmount();
+
+private:
+    std::string m_folder;
+};

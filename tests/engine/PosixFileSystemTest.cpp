@@ -1,0 +1,219 @@
+#include "engine/PosixFileSystem.h"
+
+#include "TempFolder.h"
+#include "engine/TempName.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Injected calls cannot capture, so they count in these.
+int callCount = 0;
+
+bool anyTemporaryIn(const std::string &folder)
+{
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(TempNamePrefix))
+            return true;
+    }
+    return false;
+}
+
+ssize_t copySomeThenDiskFull(int in, int out, size_t)
+{
+    if (callCount++ == 0)
+        return ::copy_file_range(in, nullptr, out, nullptr, 3, 0);
+    errno = ENOSPC;
+    return -1;
+}
+
+ssize_t copyNotSupported(int, int, size_t)
+{
+    errno = EXDEV;
+    return -1;
+}
+
+// Every rename of a file that is not a temporary looks like a move to another volume.
+int renameAcrossVolumes(const char *from, const char *to, unsigned int flags)
+{
+    if (std::string_view(from).find(TempNamePrefix) == std::string_view::npos) {
+        errno = EXDEV;
+        return -1;
+    }
+    return PosixCalls::system().rename(from, to, flags);
+}
+
+int renameWithoutNoReplace(const char *from, const char *to, unsigned int flags)
+{
+    if (flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return std::rename(from, to) == 0 ? 0 : -1;
+}
+
+int fsyncFails(int)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Removing the source fails; removing anything else works.
+int unlinkSourceFails(const char *path)
+{
+    if (std::string_view(path).ends_with("/source")) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::unlink(path);
+}
+
+class PosixFileSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { callCount = 0; }
+
+    std::string at(const std::string &name) const { return folder.path() + "/" + name; }
+
+    TempFolder folder;
+    PosixCalls calls = PosixCalls::system();
+};
+
+TEST_F(PosixFileSystemTest, FullDiskDuringCopyKeepsTheOldTargetWhole)
+{
+    calls.copyFileRange = copySomeThenDiskFull;
+    PosixFileSystem fs(calls);
+    folder.write("source", "new content");
+    folder.write("target", "old content");
+    EXPECT_EQ(fs.copy(at("source"), at("target"), Replace::Allowed), ENOSPC);
+    EXPECT_EQ(ReadFile(at("target")), "old content");
+    EXPECT_FALSE(anyTemporaryIn(folder.path()));
+}
+
+TEST_F(PosixFileSystemTest, FullDiskDuringCopyLeavesNoPartialNewFile)
+{
+    calls.copyFileRange = copySomeThenDiskFull;
+    PosixFileSystem fs(calls);
+    folder.write("source", "new content");
+    EXPECT_EQ(fs.copy(at("source"), at("target"), Replace::Allowed), ENOSPC);
+    EXPECT_FALSE(std::filesystem::exists(at("target")));
+    EXPECT_FALSE(anyTemporaryIn(folder.path()));
+}
+
+TEST_F(PosixFileSystemTest, CopyFallsBackToReadAndWrite)
+{
+    calls.copyFileRange = copyNotSupported;
+    PosixFileSystem fs(calls);
+    const std::string big(300000, 'x');
+    folder.write("source", big);
+    EXPECT_EQ(fs.copy(at("source"), at("target"), Replace::Allowed), 0);
+    EXPECT_EQ(ReadFile(at("target")), big);
+}
+
+TEST_F(PosixFileSystemTest, CopyWithoutReplaceRefusesAnExistingTarget)
+{
+    PosixFileSystem fs;
+    folder.write("source", "new");
+    folder.write("target", "old");
+    EXPECT_EQ(fs.copy(at("source"), at("target"), Replace::Never), EEXIST);
+    EXPECT_EQ(ReadFile(at("target")), "old");
+}
+
+TEST_F(PosixFileSystemTest, MoveAcrossVolumesCopiesThenRemovesTheSource)
+{
+    calls.rename = renameAcrossVolumes;
+    PosixFileSystem fs(calls);
+    folder.write("source", "content");
+    ASSERT_EQ(::chmod(at("source").c_str(), 0604), 0);
+    EXPECT_EQ(fs.move(at("source"), at("target"), Replace::Never), 0);
+    EXPECT_FALSE(std::filesystem::exists(at("source")));
+    EXPECT_EQ(ReadFile(at("target")), "content");
+    struct stat st;
+    ASSERT_EQ(::stat(at("target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_FALSE(anyTemporaryIn(folder.path()));
+}
+
+TEST_F(PosixFileSystemTest, MoveAcrossVolumesFailsCleanly)
+{
+    struct Case
+    {
+        const char *name;
+        int (*fsync)(int);
+        int (*unlink)(const char *);
+        int error;
+    };
+    const Case cases[] = {
+        {"flush fails", fsyncFails, ::unlink, EIO},
+        {"source cannot be removed", ::fsync, unlinkSourceFails, EACCES},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder here;
+        auto failing = calls;
+        failing.rename = renameAcrossVolumes;
+        failing.fsync = c.fsync;
+        failing.unlink = c.unlink;
+        PosixFileSystem fs(failing);
+        const auto source = here.write("source", "content");
+        EXPECT_EQ(fs.move(source, here.path() + "/target", Replace::Allowed), c.error);
+        EXPECT_EQ(ReadFile(source), "content");
+        EXPECT_FALSE(std::filesystem::exists(here.path() + "/target"));
+        EXPECT_FALSE(anyTemporaryIn(here.path()));
+    }
+}
+
+TEST_F(PosixFileSystemTest, NoReplaceWorksWhereTheFlagIsMissing)
+{
+    calls.rename = renameWithoutNoReplace;
+    PosixFileSystem fs(calls);
+    folder.write("a", "ca");
+    folder.write("b", "cb");
+    EXPECT_EQ(fs.move(at("a"), at("b"), Replace::Never), EEXIST);
+    EXPECT_EQ(fs.move(at("a"), at("c"), Replace::Never), 0);
+    EXPECT_EQ(ReadFile(at("b")), "cb");
+    EXPECT_EQ(ReadFile(at("c")), "ca");
+}
+
+TEST_F(PosixFileSystemTest, ExistsAndRemove)
+{
+    PosixFileSystem fs;
+    folder.write("file", "x");
+    std::filesystem::create_directory(at("folder"));
+    ASSERT_EQ(::symlink("file", at("link").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", at("dangling").c_str()), 0);
+    struct Case
+    {
+        const char *name;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"file", true}, {"folder", false}, {"link", true}, {"dangling", false}, {"missing", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs.exists(at(c.name)), c.exists);
+    }
+    EXPECT_EQ(fs.remove(at("missing")), 0);
+    EXPECT_EQ(fs.remove(at("folder")), EISDIR);
+    EXPECT_EQ(fs.remove(at("file")), 0);
+    EXPECT_FALSE(std::filesystem::exists(at("file")));
+}
+
+TEST_F(PosixFileSystemTest, NameKeysFollowTheFolderNotItsSpelling)
+{
+    PosixFileSystem fs;
+    folder.write("Name", "x");
+    const auto key = fs.nameKey(at("Name"), PathRole::Source);
+    EXPECT_EQ(fs.nameKey(folder.path() + "/./Name", PathRole::Target), key);
+    EXPECT_EQ(fs.nameKey(folder.path() + "//Name", PathRole::Target), key);
+    EXPECT_NE(fs.nameKey(at("name"), PathRole::Target), key);
+    EXPECT_NE(fs.nameKey(at("Name2"), PathRole::Target), key);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// Runs on real volumes of their own kind (a small tmpfs, a read-only view, exFAT through
+// FUSE), each mounted in a private mount namespace; skipped where mounting is refused.
+#include "MountNamespace.h"
+#include "RunOnDisk.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+std::string makeFolder(const std::string &path)
+{
+    std::filesystem::create_directory(path);
+    return path;
+}
+
+Files filesIn(const std::string &folder)
+{
+    Files files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadFile(entry.path().string());
+    return files;
+}
+
+DiskRun runOf(const std::string &sourceFolder, const std::vector<std::string> &names,
+              const std::string &destination, bool deleteSource, std::int32_t start = 1,
+              const std::string &prefix = {})
+{
+    DiskRun run;
+    run.settings.Rule.Prefix = prefix;
+    run.settings.Rule.Start = start;
+    run.settings.Rule.Count = std::int32_t(names.size());
+    run.settings.DestFolder = destination + "/";
+    run.settings.DeleteSource = deleteSource;
+    for (const auto &name : names)
+        run.sources.push_back(sourceFolder + "/" + name);
+    run.roots = {sourceFolder};
+    if (destination != sourceFolder)
+        run.roots.push_back(destination);
+    return run;
+}
+
+// A 1 MiB volume holding an old target (1) and a filler, with two 600 KiB sources
+// elsewhere: the first would replace 1, the second make 2; neither fits.
+void expectFullDiskLosesNothing(bool deleteSource)
+{
+    TempFolder root;
+    const auto volume = makeFolder(root.path() + "/volume");
+    if (const auto why = MountTmpfs(volume, "1m"); !why.empty())
+        GTEST_SKIP() << why;
+    ScopedUnmount unmount(volume);
+    const auto sources = makeFolder(root.path() + "/sources");
+    WriteFile(volume + "/1", std::string(100 * 1024, 'o'));
+    WriteFile(volume + "/filler", std::string(700 * 1024, 'f'));
+    WriteFile(sources + "/a", std::string(600 * 1024, 'a'));
+    WriteFile(sources + "/b", std::string(600 * 1024, 'b'));
+    const auto results = runOf(sources, {"a", "b"}, volume, deleteSource).run();
+    EXPECT_EQ(OutcomeCodes(results), "FF");
+    EXPECT_EQ(results[0].error, ENOSPC);
+    EXPECT_EQ(results[1].error, ENOSPC);
+    EXPECT_EQ(ReadFile(volume + "/1"), std::string(100 * 1024, 'o'));
+}
+
+TEST(RunBatchOnVolumes, FullDiskDuringCopyKeepsOldTargetAndSource)
+{
+    RunInPrivateMountNamespace([] { expectFullDiskLosesNothing(false); });
+}
+
+TEST(RunBatchOnVolumes, FullDiskDuringMoveAcrossVolumesKeepsOldTargetAndSource)
+{
+    RunInPrivateMountNamespace([] { expectFullDiskLosesNothing(true); });
+}
+
+TEST(RunBatchOnVolumes, MoveAcrossVolumes)
+{
+    RunInPrivateMountNamespace([] {
+        TempFolder root;
+        const auto volume = makeFolder(root.path() + "/volume");
+        if (const auto why = MountTmpfs(volume, "4m"); !why.empty())
+            GTEST_SKIP() << why;
+        ScopedUnmount unmount(volume);
+        const auto sources = makeFolder(root.path() + "/sources");
+        WriteFile(sources + "/a.JPG", "ca");
+        WriteFile(sources + "/b.jpg", std::string(200000, 'b'));
+        WriteFile(volume + "/p1.jpg", "unrelated");
+        const auto results = runOf(sources, {"a.JPG", "b.jpg"}, volume, true, 1, "p").run();
+        EXPECT_EQ(OutcomeCodes(results), "MM");
+        EXPECT_EQ(filesIn(sources), Files{});
+        EXPECT_EQ(filesIn(volume), (Files{{"p1.jpg", "ca"}, {"p2.jpg", std::string(200000, 'b')}}));
+    });
+}
+
+TEST(RunBatchOnVolumes, ReadOnlyDestinationFailsEveryFileAndKeepsIt)
+{
+    RunInPrivateMountNamespace([] {
+        TempFolder root;
+        const auto sources = makeFolder(root.path() + "/sources");
+        const auto destination = makeFolder(root.path() + "/destination");
+        WriteFile(sources + "/a", "ca");
+        WriteFile(destination + "/b", "cb");
+        WriteFile(destination + "/1", "old");
+        if (const auto why = MountReadOnlyView(destination); !why.empty())
+            GTEST_SKIP() << why;
+        ScopedUnmount unmount(destination);
+        for (const bool deleteSource : {true, false}) {
+            SCOPED_TRACE(deleteSource ? "move" : "copy");
+            const auto into = runOf(sources, {"a"}, destination, deleteSource).run();
+            EXPECT_EQ(OutcomeCodes(into), "F");
+            EXPECT_EQ(into[0].error, EROFS);
+            const auto inPlace = runOf(destination, {"b"}, destination, deleteSource, 2).run();
+            EXPECT_EQ(OutcomeCodes(inPlace), "F");
+            EXPECT_EQ(inPlace[0].error, EROFS);
+        }
+    });
+}
+
+std::string lowerAscii(std::string text)
+{
+    for (auto &c : text)
+        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+TEST(RunBatchOnVolumes, CaseInsensitiveVolume)
+{
+    RunInPrivateMountNamespace([] {
+        TempFolder root;
+        const auto volume = makeFolder(root.path() + "/volume");
+        if (const auto why = MountExfat(root.path() + "/exfat.img", 8 << 20, volume); !why.empty())
+            GTEST_SKIP() << why;
+        ScopedUnmount unmount(volume);
+        struct Case
+        {
+            const char *name;
+            Files files;
+            std::vector<std::string> sources;
+            std::int32_t start;
+            bool deleteSource;
+            std::string outcomes;
+            Files after; // names as the volume lists them
+        };
+        const Case cases[] = {
+            {"a case-only rename",
+             {{"IMG1.JPG", "c1"}},
+             {"IMG1.JPG"},
+             1,
+             true,
+             "M",
+             {{"img1.jpg", "c1"}}},
+            {"a target names another source in another case",
+             {{"IMG1.JPG", "c1"}, {"IMG2.JPG", "c2"}},
+             {"IMG1.JPG", "IMG2.JPG"},
+             2,
+             true,
+             "MM",
+             {{"img2.jpg", "c1"}, {"img3.jpg", "c2"}}},
+            {"a swap in another case",
+             {{"IMG1", "c1"}, {"IMG2", "c2"}},
+             {"IMG2", "IMG1"},
+             1,
+             true,
+             "MM",
+             {{"img1", "c2"}, {"img2", "c1"}}},
+            {"copy onto another source in another case",
+             {{"IMG1.JPG", "c1"}, {"IMG2.JPG", "c2"}},
+             {"IMG1.JPG", "IMG2.JPG"},
+             2,
+             false,
+             "CC",
+             {{"IMG1.JPG", "c1"}, {"img2.jpg", "c1"}, {"img3.jpg", "c2"}}},
+            {"copy onto itself in another case",
+             {{"IMG1.JPG", "c1"}},
+             {"IMG1.JPG"},
+             1,
+             false,
+             "L",
+             {{"IMG1.JPG", "c1"}}},
+        };
+        int number = 0;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            const auto folder = makeFolder(volume + "/case" + std::to_string(number++));
+            for (const auto &[name, content] : c.files)
+                WriteFile(folder + "/" + name, content);
+            auto run = runOf(folder, c.sources, folder, c.deleteSource, c.start, "img");
+            run.fold = lowerAscii;
+            EXPECT_EQ(OutcomeCodes(run.run()), c.outcomes);
+            EXPECT_EQ(filesIn(folder), c.after);
+        }
+    });
+}
+
+} // namespace
