@@ -1,6 +1,7 @@
 #include "controls/TDriveComboBox.h"
 
 #include "controls/FolderPath.h"
+#include "controls/QuilloryApplication.h"
 #include "controls/TDirectoryListBox.h"
 
 TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
@@ -8,8 +9,11 @@ TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
     setEditable(false);
     setVolumes(userVolumes(mountedVolumes()));
     followFolder(workingFolder());
-    connect(this, &QComboBox::activated, this,
-            [this](int index) { setDrive(itemData(index).toByteArray().toStdString()); });
+    // A volume that cannot be entered is reported here, not unwound through Qt's combo code.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        QuilloryApplication::runHandler(
+            [this, index] { setDrive(itemData(index).toByteArray().toStdString()); });
+    });
 }
 
 void TDriveComboBox::setDirList(TDirectoryListBox *dirList)

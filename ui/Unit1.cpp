@@ -212,18 +212,25 @@ void TForm1::createCloseButtons()
 
 void TForm1::connectHandlers()
 {
-    connect(FLBox1, &TFileListBox::changed, this, &TForm1::FLBox1Change);
-    connect(FLBox2, &TFileListBox::changed, this, &TForm1::FLBox2Change);
-    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(Edit_Simv, &QLineEdit::textChanged, this, &TForm1::RxSpin_NumbChange);
-    connect(RxSpin_Numb, &TRxSpinEdit::changed, this, &TForm1::RxSpin_NumbChange);
-    connect(RGroup, &TRadioGroup::clicked, this, &TForm1::RGroupClick);
-    connect(But_Start, &QPushButton::clicked, this, &TForm1::But_StartClick);
-    connect(But_Help, &QPushButton::clicked, this, &TForm1::But_HelpClick);
-    connect(But_Close, &QPushButton::clicked, this, &TForm1::But_CloseClick);
-    connect(CBox_Del, &QCheckBox::toggled, this, &TForm1::CBox_DelClick);
+    // Errors leave each handler through the guard here instead of unwinding through Qt's
+    // signal code, which is built without exception support.
+    const auto guarded = [this](void (TForm1::*handler)()) {
+        return [this, handler] {
+            QuilloryApplication::runHandler([this, handler] { (this->*handler)(); });
+        };
+    };
+    connect(FLBox1, &TFileListBox::changed, this, guarded(&TForm1::FLBox1Change));
+    connect(FLBox2, &TFileListBox::changed, this, guarded(&TForm1::FLBox2Change));
+    connect(Edit1, &QLineEdit::textChanged, this, guarded(&TForm1::Edit1Change));
+    connect(Edit2, &QLineEdit::textChanged, this, guarded(&TForm1::Edit2Change));
+    connect(BitBtn1, &QPushButton::clicked, this, guarded(&TForm1::BitBtn1Click));
+    connect(Edit_Simv, &QLineEdit::textChanged, this, guarded(&TForm1::RxSpin_NumbChange));
+    connect(RxSpin_Numb, &TRxSpinEdit::changed, this, guarded(&TForm1::RxSpin_NumbChange));
+    connect(RGroup, &TRadioGroup::clicked, this, guarded(&TForm1::RGroupClick));
+    connect(But_Start, &QPushButton::clicked, this, guarded(&TForm1::But_StartClick));
+    connect(But_Help, &QPushButton::clicked, this, guarded(&TForm1::But_HelpClick));
+    connect(But_Close, &QPushButton::clicked, this, guarded(&TForm1::But_CloseClick));
+    connect(CBox_Del, &QCheckBox::toggled, this, guarded(&TForm1::CBox_DelClick));
 }
 
 void TForm1::setTabOrders()
