@@ -5,12 +5,14 @@
 #include "engine/BatchRun.h"
 #include "engine/PosixFileSystem.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -107,17 +109,33 @@ TBatchSettings settingsFor(const std::string &destination, const char *prefix, i
     return settings;
 }
 
+// Engine and baseline times of each iteration. The ratio reported is the median of the
+// iterations' ratios, so that one disturbed iteration on a shared machine does not decide it.
 struct Totals
 {
-    double engine = 0;
-    double baseline = 0;
     int count = 0;
+    std::vector<double> engine = {}, baseline = {};
+
+    void add(double engineTime, double baselineTime)
+    {
+        engine.push_back(engineTime);
+        baseline.push_back(baselineTime);
+    }
 
     void report(benchmark::State &state) const
     {
-        state.counters["ratio"] = engine / baseline;
-        state.counters["baseline_us_per_file"] = baseline / state.iterations() / count * 1e6;
-        state.counters["engine_us_per_file"] = engine / state.iterations() / count * 1e6;
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < engine.size(); ++i)
+            ratios.push_back(engine[i] / baseline[i]);
+        std::sort(ratios.begin(), ratios.end());
+        const auto middle = ratios.size() / 2;
+        state.counters["ratio"] =
+            ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+        const auto perFile = [&](const std::vector<double> &times) {
+            return std::accumulate(times.begin(), times.end(), 0.0) / times.size() / count * 1e6;
+        };
+        state.counters["baseline_us_per_file"] = perFile(baseline);
+        state.counters["engine_us_per_file"] = perFile(engine);
     }
 };
 
@@ -131,20 +149,25 @@ double baselineRenames(int count)
     return timed([&] { rawRenameLoop(sources, targets); });
 }
 
-// Renames count empty files in place; start 1 over files numbered from 0 makes every
-// target the next file's source (a chain), a prefix of its own makes no collisions.
+// Renames empty files in place; start 1 over files numbered from 0 makes every target the
+// next file's source (a chain), a prefix of its own makes no collisions.
 void inPlaceMove(benchmark::State &state, const char *prefix, int start)
 {
-    Totals totals{0, 0, manyFiles};
-    for (auto _ : state) {
+    const auto engineRun = [&] {
         ScratchFolder folder;
         const auto sources = numberedPaths(folder.path(), "f", manyFiles);
         createFiles(sources, 0);
         const auto settings = settingsFor(folder.path(), prefix, start, manyFiles, true);
-        const double engine = timed([&] { RunBatch(settings, sources); });
-        totals.engine += engine;
-        totals.baseline += baselineRenames(manyFiles);
+        return timed([&] { RunBatch(settings, sources); });
+    };
+    Totals totals{manyFiles};
+    bool engineFirst = true;
+    for (auto _ : state) {
+        const double baselineBefore = engineFirst ? 0 : baselineRenames(manyFiles);
+        const double engine = engineRun();
+        totals.add(engine, engineFirst ? baselineRenames(manyFiles) : baselineBefore);
         state.SetIterationTime(engine);
+        engineFirst = !engineFirst;
     }
     totals.report(state);
 }
@@ -159,27 +182,35 @@ void BM_RenumberInPlaceByOne(benchmark::State &state)
     inPlaceMove(state, "f", 1);
 }
 
-// Copies count files of size bytes into an empty folder; sources made once.
+// Copies count files of size bytes into an empty folder. The sources are made once and
+// copied once untimed: the first copy after writing them pays for settling them on disk.
 void copyInto(benchmark::State &state, int count, std::size_t size)
 {
     ScratchFolder sourceFolder;
     const auto sources = numberedPaths(sourceFolder.path(), "f", count);
     createFiles(sources, size);
-    Totals totals{0, 0, count};
+    {
+        ScratchFolder warmUp;
+        rawCopyLoop(sources, numberedPaths(warmUp.path(), "g", count));
+    }
+    const auto engineRun = [&] {
+        ScratchFolder destination;
+        const auto settings = settingsFor(destination.path(), "g", 0, count, false);
+        return timed([&] { RunBatch(settings, sources); });
+    };
+    const auto baselineRun = [&] {
+        ScratchFolder destination;
+        const auto targets = numberedPaths(destination.path(), "g", count);
+        return timed([&] { rawCopyLoop(sources, targets); });
+    };
+    Totals totals{count};
+    bool engineFirst = true;
     for (auto _ : state) {
-        double engine = 0;
-        {
-            ScratchFolder destination;
-            const auto settings = settingsFor(destination.path(), "g", 0, count, false);
-            engine = timed([&] { RunBatch(settings, sources); });
-        }
-        {
-            ScratchFolder destination;
-            const auto targets = numberedPaths(destination.path(), "g", count);
-            totals.baseline += timed([&] { rawCopyLoop(sources, targets); });
-        }
-        totals.engine += engine;
+        const double baselineBefore = engineFirst ? 0 : baselineRun();
+        const double engine = engineRun();
+        totals.add(engine, engineFirst ? baselineRun() : baselineBefore);
         state.SetIterationTime(engine);
+        engineFirst = !engineFirst;
     }
     totals.report(state);
 }
@@ -202,13 +233,12 @@ void BM_PlanOnly(benchmark::State &state)
     const auto sources = numberedPaths(folder.path(), "f", manyFiles);
     createFiles(sources, 0);
     const auto settings = settingsFor(folder.path(), "f", 1, manyFiles, true);
-    Totals totals{0, 0, manyFiles};
+    Totals totals{manyFiles};
     for (auto _ : state) {
         PosixFileSystem fs;
         const double engine =
             timed([&] { benchmark::DoNotOptimize(PlanBatch(settings, sources, fs)); });
-        totals.engine += engine;
-        totals.baseline += baselineRenames(manyFiles);
+        totals.add(engine, baselineRenames(manyFiles));
         state.SetIterationTime(engine);
     }
     totals.report(state);
@@ -221,7 +251,7 @@ BENCHMARK(BM_MoveInPlaceNoCollisions)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenumberInPlaceByOne)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyLargeFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyLargeFiles)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySmallFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanOnly)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

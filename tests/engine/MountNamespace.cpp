@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +32,25 @@ std::string currentTestMessage(testing::TestPartResult::Type type)
     return {};
 }
 
+// Programs the body starts (a FUSE daemon) become this process's children, so that they
+// are waited for here rather than left to the system; an alarm ends a wait that hangs.
+void reapDaemons()
+{
+    ::alarm(10);
+    while (::waitpid(-1, nullptr, 0) > 0) {
+    }
+}
+
+[[noreturn]] void exitChild(int status)
+{
+    std::fflush(stdout);
+    reapDaemons();
+    ::_exit(status);
+}
+
 [[noreturn]] void runChild(const std::function<void()> &body, int reportFd)
 {
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     std::string skipReason;
     if (::unshare(CLONE_NEWNS) != 0)
         skipReason = reasonOf("unshare(CLONE_NEWNS)");
@@ -48,16 +66,14 @@ std::string currentTestMessage(testing::TestPartResult::Type type)
             ADD_FAILURE() << "unknown exception";
         }
         const auto *result = testing::UnitTest::GetInstance()->current_test_info()->result();
-        std::fflush(stdout);
         if (result->Failed())
-            ::_exit(1);
+            exitChild(1);
         if (!result->Skipped())
-            ::_exit(0);
+            exitChild(0);
         skipReason = currentTestMessage(testing::TestPartResult::kSkip);
     }
     (void)!::write(reportFd, skipReason.data(), skipReason.size());
-    std::fflush(stdout);
-    ::_exit(skippedStatus);
+    exitChild(skippedStatus);
 }
 
 } // namespace
@@ -81,7 +97,7 @@ void RunInPrivateMountNamespace(const std::function<void()> &body)
     ::close(report[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child was killed";
+    ASSERT_TRUE(WIFEXITED(status)) << "the child was killed (a daemon it started did not end?)";
     if (WEXITSTATUS(status) == skippedStatus)
         GTEST_SKIP() << reason;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the check in a private mount namespace failed";
