@@ -4,8 +4,7 @@
 
 EInOutError::EInOutError(int errorCode)
     : std::runtime_error(messageFor(errorCode)), m_errorCode(errorCode)
-{
-}
+{}
 
 std::string EInOutError::messageFor(int errorCode)
 {

@@ -42,6 +42,8 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     : QListWidget(parent), m_folder(workingFolder())
 {
     setItemDelegate(new IndentDelegate(this));
+    // Like the platform's list boxes: long names are cut at the edge, rows keep their height.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     rebuild(m_reader.readFolders(m_folder, NameCollation()));

@@ -31,6 +31,8 @@ TFileListBox::TFileListBox(QWidget *parent)
 {
     setModel(m_model);
     setUniformItemSizes(true);
+    // Like the platform's list boxes: long names are cut at the edge, rows keep their height.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
