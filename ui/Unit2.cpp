@@ -7,11 +7,13 @@
 #include "ui/TStaticText.h"
 #include "ui/WindowLook.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCursor>
 
 namespace {
 
@@ -52,6 +54,44 @@ TStaticText *createLink(QWidget *parent, const QString &name, const QRect &place
     link->setToolTipDuration(HintDuration);
     paintTeal(link, VclColor::Lime);
     return link;
+}
+
+// The longest run of blanks in a line; no match when the line holds none.
+QRegularExpressionMatch longestBlankRun(const QString &line)
+{
+    QRegularExpressionMatch longest;
+    for (const auto &run : QRegularExpression(QStringLiteral(" +")).globalMatch(line)) {
+        if (run.capturedLength() > longest.capturedLength())
+            longest = run;
+    }
+    return longest;
+}
+
+// The header's last line holds the town and the date with a run of blanks between them that is
+// wider than the panel, so the date would wrap below the panel, out of sight. Narrowing the
+// blanks of that run keeps the text as it is and puts the date on the town's line, as far in
+// from the right edge as the town is from the left.
+void fitHeaderLine(QPlainTextEdit *memo)
+{
+    const QTextBlock block = memo->document()->lastBlock();
+    const QString line = block.text();
+    const QRegularExpressionMatch run = longestBlankRun(line);
+    if (!run.hasMatch())
+        return;
+    const QFontMetricsF metrics(memo->font());
+    const qreal indent = metrics.horizontalAdvance(line.left(line.indexOf(line.trimmed())));
+    const qreal width = memo->contentsRect().width() - 2 * memo->document()->documentMargin() - 1;
+    const qreal spacing =
+        (width - indent - metrics.horizontalAdvance(line)) / qreal(run.capturedLength());
+    if (spacing >= 0)
+        return;
+    QTextCharFormat narrow;
+    narrow.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    narrow.setFontLetterSpacing(qMax(spacing, 1 - metrics.horizontalAdvance(QLatin1Char(' '))));
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + int(run.capturedStart()));
+    cursor.setPosition(block.position() + int(run.capturedEnd()), QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(narrow);
 }
 
 } // namespace
@@ -95,12 +135,11 @@ void TForm2::createMemos()
     frame.setColor(QPalette::WindowText, Qt::black);
     Memo2->setPalette(frame);
     Memo2->setPlainText(headerText());
-    // The town line sits at the bottom of the panel; what wraps after it stays out of sight.
-    QTextDocument *header = Memo2->document();
-    const int headerLines = 4;
-    const qreal lineHeight =
-        header->documentLayout()->blockBoundingRect(header->firstBlock()).height();
-    header->setDocumentMargin(qMax<qreal>(2, 74 - 2 - headerLines * lineHeight));
+    fitHeaderLine(Memo2);
+    // The header is no tab stop and shows neither a text cursor nor a selection.
+    Memo2->setFocusPolicy(Qt::ClickFocus);
+    Memo2->setTextInteractionFlags(Qt::NoTextInteraction);
+    Memo2->viewport()->setCursor(Qt::ArrowCursor);
     Memo2->installEventFilter(this);
 }
 

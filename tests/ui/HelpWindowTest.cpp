@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QUrlQuery>
 
 namespace {
@@ -82,6 +84,41 @@ TEST(HelpWindow, ShowsTheTextsAndHints)
     }
 }
 
+TEST(HelpWindow, HeaderShowsTownAndDateOnItsLastLine)
+{
+    TForm2 form;
+    ASSERT_TRUE(showActive(&form));
+    auto *header = child<QPlainTextEdit>(form, "Memo2");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->toPlainText(), headerText());
+
+    // The date stays on the town's line, within the panel, instead of wrapping below it.
+    const QTextBlock last = header->document()->lastBlock();
+    ASSERT_TRUE(last.text().endsWith(QStringLiteral("май 2003")));
+    QTextCursor end(last);
+    end.movePosition(QTextCursor::EndOfBlock);
+    const QRect townStart = header->cursorRect(QTextCursor(last));
+    const QRect dateEnd = header->cursorRect(end);
+    EXPECT_EQ(dateEnd.top(), townStart.top());
+    EXPECT_LT(dateEnd.right(), header->viewport()->width());
+    EXPECT_LE(dateEnd.bottom(), header->viewport()->height());
+    // Its right margin matches the town's indent, give or take a pixel.
+    EXPECT_NEAR(header->viewport()->width() - dateEnd.left(),
+                townStart.left() +
+                    QFontMetricsF(header->font()).horizontalAdvance(QStringLiteral("     ")),
+                2);
+}
+
+TEST(HelpWindow, HeaderTakesNoTabStopTextCursorOrSelection)
+{
+    TForm2 form;
+    auto *header = child<QPlainTextEdit>(form, "Memo2");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(header->textInteractionFlags(), Qt::NoTextInteraction);
+    EXPECT_EQ(header->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST(HelpWindow, LinksOpenTheirTargetsThroughTheDesktop)
 {
     TForm2 form;
@@ -140,7 +177,9 @@ TEST(HelpWindow, EscHidesItAndTheHelpButtonBringsItBackAsItWas)
     memo->verticalScrollBar()->setValue(7);
     const QPoint place = help.pos();
 
-    for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+    const Qt::KeyboardModifiers held[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                          Qt::ShiftModifier | Qt::ControlModifier};
+    for (Qt::KeyboardModifiers modifiers : held) {
         SCOPED_TRACE(int(modifiers));
         QTest::keyClick(memo, Qt::Key_Escape, modifiers);
         EXPECT_FALSE(help.isVisible());
