@@ -53,6 +53,8 @@ QLabel *createLinesLabel(QWidget *parent, const QString &name, const QRect &geom
 {
     auto *label = place(new QLabel(captionText(caption), parent), name, geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The preview shows the prefix as typed, even when it looks like markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -143,6 +145,7 @@ TForm1::Pane TForm1::createPane(int side, int left, const QString &caption)
     auto *count = place(new QLabel(countCaption(250), box), QStringLiteral("Lab") + n,
                         QRect(56, 211, 108, 20));
     count->setAlignment(Qt::AlignCenter);
+    count->setTextFormat(Qt::PlainText);
     useWindowColour(drives);
     useWindowColour(folders);
     useWindowColour(files);

@@ -4,6 +4,7 @@
 #include "ui/Unit1.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -97,6 +98,23 @@ TEST_F(MainWindowPreview, FollowsPrefixAndStartNumberAsTyped)
         retype(number, QString::fromUtf8(c.typed));
         EXPECT_EQ(preview(), QString::fromUtf8(c.preview));
     }
+}
+
+TEST_F(MainWindowPreview, ShowsAPrefixAsTypedAndCutsItAtTheLabelsEdge)
+{
+    ASSERT_TRUE(showActive(m_form.get()));
+    auto *label = child<QLabel>(*m_form, "Lab_File");
+    const QRect place = label->geometry();
+    auto *prefix = child<QLineEdit>(*m_form, "Edit_Simv");
+    prefix->setFocus();
+    const QString typed = QStringLiteral("<b>&amp;</b>") + QString(52, QLatin1Char('W'));
+    typeText(prefix, typed);
+    ASSERT_EQ(prefix->text(), typed);
+
+    EXPECT_EQ(preview(), typed + QStringLiteral("1\n\n") + typed + QStringLiteral("3"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(label->wordWrap());
+    EXPECT_EQ(label->geometry(), place);
 }
 
 TEST_F(MainWindowPreview, LeavingTheNumberFieldClampsAndRefreshes)
