@@ -2,8 +2,10 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,6 +208,36 @@ TEST_F(MainWindowLayout, EscClosesTheWindowFromAnyControl)
         EXPECT_TRUE(form.isVisible()) << "Shift+Esc is no Cancel";
         QTest::keyClick(control, Qt::Key_Escape);
         EXPECT_FALSE(form.isVisible());
+    }
+}
+
+TEST_F(MainWindowLayout, EscFirstClosesAnOpenDropDown)
+{
+    ASSERT_TRUE(showActive(&m_form));
+    auto *drives = child<QComboBox>(m_form, "DCBox1");
+    ASSERT_NE(drives, nullptr);
+    drives->setFocus();
+    drives->showPopup();
+    QWidget *popup = drives->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible(); }));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([popup] { return !popup->isVisible(); }));
+    EXPECT_TRUE(m_form.isVisible());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(m_form.isVisible());
+}
+
+TEST_F(MainWindowLayout, EscWithAltOrCtrlLeavesTheWindowOpen)
+{
+    ASSERT_TRUE(showActive(&m_form));
+    auto *prefix = child<QWidget>(m_form, "Edit_Simv");
+    prefix->setFocus();
+    for (Qt::KeyboardModifier held : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        SCOPED_TRACE(int(held));
+        QTest::keyClick(prefix, Qt::Key_Escape, held);
+        EXPECT_TRUE(m_form.isVisible());
     }
 }
 
