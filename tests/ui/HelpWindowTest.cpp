@@ -84,6 +84,44 @@ TEST(HelpWindow, ShowsTheTextsAndHints)
     }
 }
 
+TEST(HelpWindow, PaintsEachControlInItsFontAndColours)
+{
+    TForm2 form;
+    struct Case
+    {
+        const char *name;
+        const char *family;
+        int pixelSize;
+        bool bold;
+        bool underline;
+        QColor text;
+    };
+    const QColor yellow(255, 255, 0), aqua(0, 255, 255), lime(0, 255, 0);
+    const Case cases[] = {
+        {"Memo1", "MS Sans Serif", 13, false, false, yellow},
+        {"Memo2", "MS Sans Serif", 13, false, false, yellow},
+        {"SText_PName", "Times New Roman", 20, true, false, aqua},
+        {"SText_Site", "MS Sans Serif", 13, false, true, lime},
+        {"SText_Post", "MS Sans Serif", 13, false, true, lime},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *widget = child<QWidget>(form, c.name);
+        ASSERT_NE(widget, nullptr);
+        const QFont font = widget->font();
+        EXPECT_EQ(font.family(), QString::fromLatin1(c.family));
+        EXPECT_EQ(font.pixelSize(), c.pixelSize);
+        EXPECT_EQ(font.bold(), c.bold);
+        EXPECT_EQ(font.underline(), c.underline);
+        EXPECT_FALSE(font.italic());
+        const bool memo = qobject_cast<QPlainTextEdit *>(widget) != nullptr;
+        const QPalette palette = widget->palette();
+        EXPECT_EQ(palette.color(memo ? QPalette::Text : QPalette::WindowText), c.text);
+        EXPECT_EQ(palette.color(memo ? QPalette::Base : QPalette::Window), QColor(0, 128, 128));
+        EXPECT_TRUE(memo || widget->autoFillBackground());
+    }
+}
+
 TEST(HelpWindow, HeaderShowsTownAndDateOnItsLastLine)
 {
     TForm2 form;
