@@ -232,6 +232,16 @@ TEST_F(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo)
     }
 }
 
+TEST_F(SystemFolderQuestion, TakesTheWindowsCurrentCaption)
+{
+    openWindow();
+    m_form->setWindowTitle(QStringLiteral("Другой заголовок"));
+    MessageBoxAnswerer answers({QMessageBox::No});
+    clickStart();
+    ASSERT_EQ(answers.boxes().size(), 1);
+    EXPECT_EQ(answers.boxes().at(0).title, QStringLiteral("Другой заголовок"));
+}
+
 TEST_F(MainWindowRun, ErrorInTheReReadStillEnablesTheControls)
 {
     openWindow();
