@@ -1,6 +1,6 @@
 #pragma once
 
 // Gives both windows one look whatever the desktop's theme: the Fusion style with its own light
-// palette, so the navy texts stay readable. Call once, after the application object exists and
-// before any window is created.
+// palette, so the navy texts stay readable, and hints that show after half a second. Call once,
+// after the application object exists and before any window is created.
 void applyXPTheme();
