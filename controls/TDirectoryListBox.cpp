@@ -1,6 +1,7 @@
 #include "controls/TDirectoryListBox.h"
 
 #include "controls/FolderPath.h"
+#include "controls/QuilloryApplication.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
 
@@ -114,7 +115,7 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListWidget::mouseDoubleClickEvent(event);
     if (const QListWidgetItem *entry = itemAt(event->position().toPoint()))
-        openEntry(row(entry));
+        openGuarded(row(entry));
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent *event)
@@ -125,7 +126,13 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     if (currentRow() >= 0)
-        openEntry(currentRow());
+        openGuarded(currentRow());
+}
+
+// A folder that cannot be entered is reported here, not unwound through Qt's event code.
+void TDirectoryListBox::openGuarded(int row)
+{
+    QuilloryApplication::runHandler([this, row] { openEntry(row); });
 }
 
 void TDirectoryListBox::rebuild(const std::vector<std::string> &subfolders)

@@ -46,6 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void openGuarded(int row);
     void rebuild(const std::vector<std::string> &subfolders);
     void addEntry(const QString &text, const std::string &path, int depth, bool open);
 

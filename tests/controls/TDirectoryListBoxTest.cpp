@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,21 +168,37 @@ TEST_F(TDirectoryListBoxTest, FoldersThatDifferOnlyInCaseAreDifferentFolders)
 TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
 {
     std::filesystem::remove(folder / "A");
-    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
-    QSignalSpy read(&fileList, &TFileListBox::changed);
-    const std::vector<QString> before = entriesOf(dirList);
+    struct Case
     {
-        // The input event passes the application guard, which shows the error box.
-        ErrorBoxCloser closer;
-        doubleClick(rowOf("A"));
-        ASSERT_EQ(closer.boxes.size(), 1u);
-        EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File not found."));
+        const char *name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"double-click", [&] { doubleClick(rowOf("A")); }},
+        {"Enter",
+         [&] {
+             dirList.setCurrentRow(rowOf("A"));
+             QTest::keyClick(&dirList, Qt::Key_Return);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+        QSignalSpy read(&fileList, &TFileListBox::changed);
+        const std::vector<QString> before = entriesOf(dirList);
+        {
+            // The error is shown in the error box and goes no further.
+            ErrorBoxCloser closer;
+            c.open();
+            ASSERT_EQ(closer.boxes.size(), 1u);
+            EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File not found."));
+        }
+        EXPECT_EQ(dirList.Directory(), folder.path());
+        EXPECT_EQ(fileList.Directory(), folder.path());
+        EXPECT_EQ(entriesOf(dirList), before);
+        EXPECT_EQ(moved.count(), 0);
+        EXPECT_EQ(read.count(), 0);
     }
-    EXPECT_EQ(dirList.Directory(), folder.path());
-    EXPECT_EQ(fileList.Directory(), folder.path());
-    EXPECT_EQ(entriesOf(dirList), before);
-    EXPECT_EQ(moved.count(), 0);
-    EXPECT_EQ(read.count(), 0);
 }
 
 TEST_F(TDirectoryListBoxTest, ASubfolderNameThatIsNotUtf8Opens)
