@@ -9,7 +9,7 @@
 
 namespace {
 
-// The busy cursor shows once a read reaches this many entries.
+// The busy cursor shows once a read reaches this many entries, while the folder is still read.
 constexpr std::size_t BusyThreshold = 100;
 
 bool isMouseEvent(const QEvent *event)
@@ -186,8 +186,11 @@ void TFileListBox::keyPressEvent(QKeyEvent *event)
 // Everything that can fail happens before the first change, so a failed read changes nothing.
 void TFileListBox::read(const std::string &folder)
 {
-    std::vector<FolderEntry> entries = m_reader.entries(folder);
-    const BusyCursor busy(entries.size() >= BusyThreshold);
+    BusyCursor busy;
+    std::vector<FolderEntry> entries = m_reader.entries(folder, [&busy](std::size_t kept) {
+        if (kept >= BusyThreshold)
+            busy.activate();
+    });
     auto names = FolderReader::selectFiles(std::move(entries), m_mask, NameCollation());
     m_folder = folder;
     m_model->setNames(std::move(names));

@@ -180,6 +180,17 @@ TEST_F(TFileListBoxTest, AFolderThatCannotBeReadChangesNothing)
          },
          "File access denied"},
         {"device error on a mask change", [&] { list.setMask("*.jpg"); }, "File access denied"},
+        {"read error part-way",
+         [&] {
+             list.setFolderReader(FolderReader(::opendir, [calls = 0](DIR *dir) mutable {
+                 if (++calls <= 3)
+                     return ::readdir(dir);
+                 errno = EIO;
+                 return static_cast<dirent *>(nullptr);
+             }));
+             list.Update();
+         },
+         "I/O error 5"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,6 +385,31 @@ TEST(TFileListBox, ShowsTheBusyCursorWhileReadingALongFolder)
         EXPECT_EQ(busyDuringRead, c.busy);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
+}
+
+TEST(TFileListBox, TheBusyCursorShowsWhileALongFolderIsReadAndGoesOnAnError)
+{
+    TestFolder folder;
+    for (int i = 0; i < 150; ++i)
+        folder.file("f" + std::to_string(i));
+    TFileListBox list;
+    list.setDirectory(folder.path());
+    list.ensureRead();
+    bool busyAtError = false;
+    list.setFolderReader(FolderReader(::opendir, [&busyAtError](DIR *dir) -> dirent * {
+        if (dirent *entry = ::readdir(dir))
+            return entry;
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        busyAtError = cursor && cursor->shape() == Qt::WaitCursor;
+        errno = EIO;
+        return nullptr;
+    }));
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    EXPECT_EQ(errorOf([&] { list.Update(); }), "I/O error 5");
+    EXPECT_TRUE(busyAtError);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(list.count(), 150);
+    EXPECT_EQ(changed.count(), 0);
 }
 
 } // namespace
