@@ -2,11 +2,13 @@
 
 #include "ErrorBoxCloser.h"
 #include "ListTestFolder.h"
+#include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
 #include "controls/TFileListBox.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -199,6 +201,25 @@ TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
         EXPECT_EQ(moved.count(), 0);
         EXPECT_EQ(read.count(), 0);
     }
+}
+
+// The file list reads the folder after this list has: it can still fail then.
+TEST_F(TDirectoryListBoxTest, AFileListThatCannotFollowMovesTheFolderListBack)
+{
+    fileList.setFolderReader(FolderReader([](const char *) -> DIR * {
+        errno = EACCES;
+        return nullptr;
+    }));
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    const std::vector<QString> before = entriesOf(dirList);
+    EXPECT_THROW(dirList.setDirectory(folder / "b"), EInOutError);
+    EXPECT_EQ(dirList.Directory(), folder.path());
+    EXPECT_EQ(fileList.Directory(), folder.path());
+    EXPECT_EQ(entriesOf(dirList), before);
+    EXPECT_EQ(dirList.currentRow(), depth - 1);
+    EXPECT_EQ(moved.count(), 0);
+    EXPECT_EQ(read.count(), 0);
 }
 
 TEST_F(TDirectoryListBoxTest, ASubfolderNameThatIsNotUtf8Opens)
