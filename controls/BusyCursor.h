@@ -2,15 +2,16 @@
 
 #include <QGuiApplication>
 
-// Shows the busy cursor for its lifetime when active; the previous cursor returns however the
-// scope ends.
+// Shows the busy cursor while it lives, from construction or from activate() on; the previous
+// cursor returns however the scope ends.
 class BusyCursor
 {
 public:
-    explicit BusyCursor(bool active) : m_active(active)
+    BusyCursor() = default;
+    explicit BusyCursor(bool active)
     {
-        if (m_active)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        if (active)
+            activate();
     }
     ~BusyCursor()
     {
@@ -20,6 +21,14 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 
+    void activate()
+    {
+        if (m_active)
+            return;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_active = true;
+    }
+
 private:
-    bool m_active;
+    bool m_active = false;
 };

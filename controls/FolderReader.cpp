@@ -42,7 +42,9 @@ std::optional<EntryKind> kindOf(DIR *dir, const dirent &entry)
 
 } // namespace
 
-FolderReader::FolderReader(OpenFolder openFolder) : m_openFolder(std::move(openFolder)) {}
+FolderReader::FolderReader(OpenFolder openFolder, ReadEntry readEntry)
+    : m_openFolder(std::move(openFolder)), m_readEntry(std::move(readEntry))
+{}
 
 void FolderReader::checkFolder(const std::string &folder) const
 {
@@ -51,7 +53,8 @@ void FolderReader::checkFolder(const std::string &folder) const
         throw EInOutError(errno);
 }
 
-std::vector<FolderEntry> FolderReader::entries(const std::string &folder) const
+std::vector<FolderEntry> FolderReader::entries(const std::string &folder,
+                                               const Progress &progress) const
 {
     FolderHandle dir(m_openFolder(folder.c_str()));
     if (!dir)
@@ -59,13 +62,16 @@ std::vector<FolderEntry> FolderReader::entries(const std::string &folder) const
     std::vector<FolderEntry> result;
     for (;;) {
         errno = 0;
-        const dirent *entry = readdir(dir.get());
+        const dirent *entry = m_readEntry(dir.get());
         if (!entry)
             break;
         if (entry->d_name[0] == '.')
             continue;
-        if (const auto kind = kindOf(dir.get(), *entry))
+        if (const auto kind = kindOf(dir.get(), *entry)) {
             result.push_back({entry->d_name, *kind});
+            if (progress)
+                progress(result.size());
+        }
     }
     if (errno != 0)
         throw EInOutError(errno);

@@ -23,12 +23,17 @@ class FolderReader
 {
 public:
     using OpenFolder = std::function<DIR *(const char *path)>;
+    using ReadEntry = std::function<dirent *(DIR *dir)>;
+    // Told how many entries have been kept so far, after each one.
+    using Progress = std::function<void(std::size_t kept)>;
 
-    // openFolder stands in for opendir(3), so tests can make a folder fail to open.
-    explicit FolderReader(OpenFolder openFolder = ::opendir);
+    // openFolder and readEntry stand in for opendir(3) and readdir(3), so tests can make a
+    // folder fail to open or to read.
+    explicit FolderReader(OpenFolder openFolder = ::opendir, ReadEntry readEntry = ::readdir);
 
     // Throws EInOutError with the errno of the failure; nothing is read then.
-    std::vector<FolderEntry> entries(const std::string &folder) const;
+    std::vector<FolderEntry> entries(const std::string &folder,
+                                     const Progress &progress = {}) const;
     // Throws EInOutError when the folder cannot be opened.
     void checkFolder(const std::string &folder) const;
 
@@ -47,4 +52,5 @@ public:
 
 private:
     OpenFolder m_openFolder;
+    ReadEntry m_readEntry;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <numeric>
 
 QString decodedName(const std::string &name)
 {
@@ -28,26 +29,25 @@ bool NameCollation::lessThan(const std::string &a, const std::string &b) const
     return order != 0 ? order < 0 : a < b;
 }
 
-// One key per name, made once; the decoded text is needed only while its key is made.
+// One key per name, made once; the decoded text is needed only while its key is made. The keys
+// stay in place and only their indices are sorted: a key has no move constructor, so every
+// move would be a copy with its reference count taken and dropped.
 void NameCollation::sort(std::vector<std::string> &names) const
 {
-    struct Keyed
-    {
-        QCollatorSortKey key;
-        std::size_t index;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        keyed.push_back({sortKey(names[i]), i});
-    // Merge sort: fewer key comparisons, each a walk through two heap blocks, than introsort.
-    std::stable_sort(keyed.begin(), keyed.end(), [&names](const Keyed &a, const Keyed &b) {
-        const int order = a.key.compare(b.key);
-        return order != 0 ? order < 0 : names[a.index] < names[b.index];
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const std::string &name : names)
+        keys.push_back(sortKey(name));
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    // Merge sort: fewer key comparisons than introsort, each a walk through two heap blocks.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int byKey = keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0 : names[a] < names[b];
     });
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
-    for (const auto &k : keyed)
-        sorted.push_back(std::move(names[k.index]));
+    for (const std::size_t index : order)
+        sorted.push_back(std::move(names[index]));
     names = std::move(sorted);
 }

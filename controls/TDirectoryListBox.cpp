@@ -1,6 +1,7 @@
 #include "controls/TDirectoryListBox.h"
 
 #include "controls/FolderPath.h"
+#include "controls/QuilloryApplication.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
 
@@ -46,7 +47,8 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    rebuild(m_reader.readFolders(m_folder, NameCollation()));
+    m_subfolders = m_reader.readFolders(m_folder, NameCollation());
+    rebuild();
 }
 
 std::string TDirectoryListBox::Directory() const
@@ -54,7 +56,8 @@ std::string TDirectoryListBox::Directory() const
     return m_folder;
 }
 
-// Everything that can fail happens before the first change, so a failed move changes nothing.
+// A failed move changes nothing: the file list, which reads the folder again, can still fail
+// after this list has moved, and then this list moves back.
 void TDirectoryListBox::setDirectory(const std::string &folder)
 {
     if (folder.empty())
@@ -62,13 +65,17 @@ void TDirectoryListBox::setDirectory(const std::string &folder)
     const std::string target = normalFolder(folder);
     if (target == m_folder)
         return;
-    const auto subfolders = m_reader.readFolders(target, NameCollation());
-    m_folder = target;
-    if (m_driveCombo)
-        m_driveCombo->followFolder(m_folder);
-    rebuild(subfolders);
-    if (m_fileList)
-        m_fileList->setDirectory(m_folder);
+    std::vector<std::string> subfolders = m_reader.readFolders(target, NameCollation());
+    std::string previous = m_folder;
+    std::vector<std::string> previousSubfolders = m_subfolders;
+    moveTo(target, std::move(subfolders));
+    try {
+        if (m_fileList)
+            m_fileList->setDirectory(m_folder);
+    } catch (...) {
+        moveTo(std::move(previous), std::move(previousSubfolders));
+        throw;
+    }
     emit changed();
 }
 
@@ -114,7 +121,7 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListWidget::mouseDoubleClickEvent(event);
     if (const QListWidgetItem *entry = itemAt(event->position().toPoint()))
-        openEntry(row(entry));
+        openGuarded(row(entry));
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent *event)
@@ -125,16 +132,31 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     if (currentRow() >= 0)
-        openEntry(currentRow());
+        openGuarded(currentRow());
 }
 
-void TDirectoryListBox::rebuild(const std::vector<std::string> &subfolders)
+// A folder that cannot be entered is reported here, not unwound through Qt's event code.
+void TDirectoryListBox::openGuarded(int row)
+{
+    QuilloryApplication::runHandler([this, row] { openEntry(row); });
+}
+
+void TDirectoryListBox::moveTo(std::string folder, std::vector<std::string> subfolders)
+{
+    m_folder = std::move(folder);
+    m_subfolders = std::move(subfolders);
+    if (m_driveCombo)
+        m_driveCombo->followFolder(m_folder);
+    rebuild();
+}
+
+void TDirectoryListBox::rebuild()
 {
     clear();
     const std::vector<FolderStep> chain = folderChain(m_folder);
     for (std::size_t depth = 0; depth < chain.size(); ++depth)
         addEntry(decodedName(chain[depth].name), chain[depth].path, int(depth), true);
-    for (const std::string &sub : subfolders)
+    for (const std::string &sub : m_subfolders)
         addEntry(decodedName(sub), joinPath(m_folder, sub), int(chain.size()), false);
     setCurrentRow(int(chain.size()) - 1);
 }

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <string>
+#include <vector>
 
 class TFileListBox;
 class TDriveComboBox;
@@ -46,11 +47,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void rebuild(const std::vector<std::string> &subfolders);
+    void openGuarded(int row);
+    void moveTo(std::string folder, std::vector<std::string> subfolders);
+    void rebuild();
     void addEntry(const QString &text, const std::string &path, int depth, bool open);
 
     FolderReader m_reader;
     std::string m_folder;
+    std::vector<std::string> m_subfolders;
     QPointer<TFileListBox> m_fileList;
     QPointer<TDriveComboBox> m_driveCombo;
 };

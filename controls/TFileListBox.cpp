@@ -3,12 +3,13 @@
 #include "controls/BusyCursor.h"
 #include "controls/FileListModel.h"
 #include "controls/FolderPath.h"
+#include "controls/QuilloryApplication.h"
 
 #include <QEvent>
 
 namespace {
 
-// The busy cursor shows once a read reaches this many entries.
+// The busy cursor shows once a read reaches this many entries, while the folder is still read.
 constexpr std::size_t BusyThreshold = 100;
 
 bool isMouseEvent(const QEvent *event)
@@ -51,7 +52,7 @@ void TFileListBox::setDirectory(const std::string &folder)
     const std::string target = normalFolder(folder);
     if (target == m_folder)
         return;
-    if (m_read) {
+    if (m_created) {
         read(target);
         return;
     }
@@ -69,7 +70,7 @@ void TFileListBox::setMask(const QString &mask)
     if (mask == m_mask)
         return;
     m_mask = mask;
-    if (m_read)
+    if (m_created)
         read(m_folder);
 }
 
@@ -138,10 +139,13 @@ void TFileListBox::Update()
     read(m_folder);
 }
 
+// Once created, the list reads at every change, also after a first read that failed.
 void TFileListBox::ensureRead()
 {
-    if (!m_read)
-        read(m_folder);
+    if (m_created)
+        return;
+    m_created = true;
+    read(m_folder);
 }
 
 void TFileListBox::setFolderReader(FolderReader reader)
@@ -152,7 +156,8 @@ void TFileListBox::setFolderReader(FolderReader reader)
 void TFileListBox::showEvent(QShowEvent *event)
 {
     QListView::showEvent(event);
-    ensureRead();
+    // A folder that cannot be read is reported here, not unwound through Qt's show code.
+    QuilloryApplication::runHandler([this] { ensureRead(); });
 }
 
 // Qt gives focus to the first row on entry; the list keeps none until the user picks one.
@@ -181,8 +186,11 @@ void TFileListBox::keyPressEvent(QKeyEvent *event)
 // Everything that can fail happens before the first change, so a failed read changes nothing.
 void TFileListBox::read(const std::string &folder)
 {
-    std::vector<FolderEntry> entries = m_reader.entries(folder);
-    const BusyCursor busy(entries.size() >= BusyThreshold);
+    BusyCursor busy;
+    std::vector<FolderEntry> entries = m_reader.entries(folder, [&busy](std::size_t kept) {
+        if (kept >= BusyThreshold)
+            busy.activate();
+    });
     auto names = FolderReader::selectFiles(std::move(entries), m_mask, NameCollation());
     m_folder = folder;
     m_model->setNames(std::move(names));

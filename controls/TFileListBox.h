@@ -52,7 +52,8 @@ public:
     // Re-reads the folder with the current mask, also before the first show; always reports a
     // change.
     void Update();
-    // Performs the first read now, unless the list has been read already.
+    // Performs the first read now, unless it has been tried already; from then on every change
+    // of mask or folder reads the list.
     void ensureRead();
     bool isRead() const { return m_read; }
 
@@ -78,5 +79,6 @@ private:
     std::string m_folder;
     QString m_mask = QStringLiteral("*.*");
     int m_lastReported = -1;
+    bool m_created = false; // the first read has been tried
     bool m_read = false;
 };

@@ -42,6 +42,7 @@ protected:
         folder.link("sub", "linksub");
         folder.link("missing.txt", "dangling.txt");
         folder.link("pipe.txt", "pipelink.txt");
+        folder.link("loop.txt", "loop.txt");
     }
 
     TestFolder folder;
@@ -57,6 +58,21 @@ TEST_F(FolderReaderTest, ListsFilesAndLinksToFilesOnly)
 TEST_F(FolderReaderTest, ListsFoldersAndLinksToFoldersOnly)
 {
     EXPECT_EQ(FolderReader().readFolders(folder.path(), collation),
+              (std::vector<std::string>{"linksub", "sub"}));
+}
+
+// Some file systems give no entry type; each such entry is then looked up.
+TEST_F(FolderReaderTest, ClassifiesEntriesOfUnknownTypeByLookingThemUp)
+{
+    const FolderReader reader(::opendir, [](DIR *dir) {
+        dirent *entry = ::readdir(dir);
+        if (entry)
+            entry->d_type = DT_UNKNOWN;
+        return entry;
+    });
+    EXPECT_EQ(reader.readFiles(folder.path(), "*.*", collation),
+              (std::vector<std::string>{"A.TXT", "b.txt", "link.txt"}));
+    EXPECT_EQ(reader.readFolders(folder.path(), collation),
               (std::vector<std::string>{"linksub", "sub"}));
 }
 
@@ -131,6 +147,28 @@ TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
         }
         EXPECT_THROW(reader.checkFolder(c.path), EInOutError);
     }
+}
+
+TEST(FolderReader, AnErrorPartWayThroughTheFolderFailsTheWholeRead)
+{
+    TestFolder folder;
+    for (int i = 0; i < 10; ++i)
+        folder.file("f" + std::to_string(i));
+    int calls = 0;
+    std::size_t keptBeforeError = 0;
+    const FolderReader reader(::opendir, [&calls](DIR *dir) -> dirent * {
+        if (++calls <= 6)
+            return ::readdir(dir);
+        errno = EIO;
+        return nullptr;
+    });
+    try {
+        reader.entries(folder.path(), [&](std::size_t kept) { keptBeforeError = kept; });
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError &error) {
+        EXPECT_STREQ(error.what(), "I/O error 5");
+    }
+    EXPECT_GT(keptBeforeError, 0u);
 }
 
 TEST(FolderReader, SelectFilesSortsWhatMatches)

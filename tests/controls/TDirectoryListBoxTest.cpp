@@ -2,12 +2,15 @@
 
 #include "ErrorBoxCloser.h"
 #include "ListTestFolder.h"
+#include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
 #include "controls/TFileListBox.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -167,19 +170,54 @@ TEST_F(TDirectoryListBoxTest, FoldersThatDifferOnlyInCaseAreDifferentFolders)
 TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
 {
     std::filesystem::remove(folder / "A");
+    struct Case
+    {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"double-click", [&] { doubleClick(rowOf("A")); }},
+        {"Enter",
+         [&] {
+             dirList.setCurrentRow(rowOf("A"));
+             QTest::keyClick(&dirList, Qt::Key_Return);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+        QSignalSpy read(&fileList, &TFileListBox::changed);
+        const std::vector<QString> before = entriesOf(dirList);
+        {
+            // The error is shown in the error box and goes no further.
+            ErrorBoxCloser closer;
+            c.open();
+            ASSERT_EQ(closer.boxes.size(), 1u);
+            EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File not found."));
+        }
+        EXPECT_EQ(dirList.Directory(), folder.path());
+        EXPECT_EQ(fileList.Directory(), folder.path());
+        EXPECT_EQ(entriesOf(dirList), before);
+        EXPECT_EQ(moved.count(), 0);
+        EXPECT_EQ(read.count(), 0);
+    }
+}
+
+// The file list reads the folder after this list has: it can still fail then.
+TEST_F(TDirectoryListBoxTest, AFileListThatCannotFollowMovesTheFolderListBack)
+{
+    fileList.setFolderReader(FolderReader([](const char *) -> DIR * {
+        errno = EACCES;
+        return nullptr;
+    }));
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
     QSignalSpy read(&fileList, &TFileListBox::changed);
     const std::vector<QString> before = entriesOf(dirList);
-    {
-        // The input event passes the application guard, which shows the error box.
-        ErrorBoxCloser closer;
-        doubleClick(rowOf("A"));
-        ASSERT_EQ(closer.boxes.size(), 1u);
-        EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File not found."));
-    }
+    EXPECT_THROW(dirList.setDirectory(folder / "b"), EInOutError);
     EXPECT_EQ(dirList.Directory(), folder.path());
     EXPECT_EQ(fileList.Directory(), folder.path());
     EXPECT_EQ(entriesOf(dirList), before);
+    EXPECT_EQ(dirList.currentRow(), depth - 1);
     EXPECT_EQ(moved.count(), 0);
     EXPECT_EQ(read.count(), 0);
 }

@@ -1,5 +1,6 @@
 #include "controls/TFileListBox.h"
 
+#include "ErrorBoxCloser.h"
 #include "ListTestFolder.h"
 #include "controls/EInOutError.h"
 
@@ -38,6 +39,14 @@ void clickRow(TFileListBox &list, int row)
 {
     const QRect rect = list.visualRect(list.model()->index(row, 0));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+FolderReader failingReader(int error)
+{
+    return FolderReader([error](const char *) -> DIR * {
+        errno = error;
+        return nullptr;
+    });
 }
 
 class TFileListBoxTest : public ::testing::Test
@@ -166,14 +175,22 @@ TEST_F(TFileListBoxTest, AFolderThatCannotBeReadChangesNothing)
         {"path through a file", [&] { list.setDirectory(file + "/sub"); }, "Invalid filename"},
         {"access denied",
          [&] {
-             list.setFolderReader(FolderReader([](const char *) -> DIR * {
-                 errno = EACCES;
-                 return nullptr;
-             }));
+             list.setFolderReader(failingReader(EACCES));
              list.Update();
          },
          "File access denied"},
         {"device error on a mask change", [&] { list.setMask("*.jpg"); }, "File access denied"},
+        {"read error part-way",
+         [&] {
+             list.setFolderReader(FolderReader(::opendir, [calls = 0](DIR *dir) mutable {
+                 if (++calls <= 3)
+                     return ::readdir(dir);
+                 errno = EIO;
+                 return static_cast<dirent *>(nullptr);
+             }));
+             list.Update();
+         },
+         "I/O error 5"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +202,58 @@ TEST_F(TFileListBoxTest, AFolderThatCannotBeReadChangesNothing)
         EXPECT_EQ(list.ItemIndex(), 1);
         EXPECT_EQ(list.FileName(), folder / "b.txt");
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+// The first read is tried once, when the list is created; from then on the list reads at every
+// change, as it would after a first read that worked.
+TEST(TFileListBox, AFailedFirstReadIsReportedOnceAndTheNextChangeReads)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::vector<QString>(TFileListBox &)> firstRead; // the messages seen
+    };
+    const Case cases[] = {
+        {"read before showing",
+         [](TFileListBox &list) {
+             return std::vector<QString>{
+                 QString::fromStdString(errorOf([&] { list.ensureRead(); }))};
+         }},
+        {"read when first shown",
+         [](TFileListBox &list) {
+             ErrorBoxCloser closer;
+             list.show();
+             std::vector<QString> texts;
+             for (const auto &box : closer.boxes)
+                 texts.push_back(box.text);
+             return texts;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestFolder folder;
+        folder.file("a.txt");
+        TFileListBox list;
+        list.setDirectory(folder.path());
+        list.setFolderReader(failingReader(EACCES));
+        QSignalSpy changed(&list, &TFileListBox::changed);
+        const std::vector<QString> messages = c.firstRead(list);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages.front().startsWith("File access denied"));
+        {
+            ErrorBoxCloser closer;
+            list.show();
+            list.ensureRead();
+            EXPECT_TRUE(closer.boxes.empty()) << "not tried again";
+        }
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(list.count(), 0);
+
+        list.setFolderReader(FolderReader());
+        list.setMask("*.txt");
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(textsOf(list), (std::vector<QString>{"a.txt"}));
     }
 }
 
@@ -316,6 +385,31 @@ TEST(TFileListBox, ShowsTheBusyCursorWhileReadingALongFolder)
         EXPECT_EQ(busyDuringRead, c.busy);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
+}
+
+TEST(TFileListBox, TheBusyCursorShowsWhileALongFolderIsReadAndGoesOnAnError)
+{
+    TestFolder folder;
+    for (int i = 0; i < 150; ++i)
+        folder.file("f" + std::to_string(i));
+    TFileListBox list;
+    list.setDirectory(folder.path());
+    list.ensureRead();
+    bool busyAtError = false;
+    list.setFolderReader(FolderReader(::opendir, [&busyAtError](DIR *dir) -> dirent * {
+        if (dirent *entry = ::readdir(dir))
+            return entry;
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        busyAtError = cursor && cursor->shape() == Qt::WaitCursor;
+        errno = EIO;
+        return nullptr;
+    }));
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    EXPECT_EQ(errorOf([&] { list.Update(); }), "I/O error 5");
+    EXPECT_TRUE(busyAtError);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(list.count(), 150);
+    EXPECT_EQ(changed.count(), 0);
 }
 
 } // namespace

@@ -388,6 +388,19 @@ TEST_F(TRxSpinEditTest, TabOutOfTheFieldAlsoPutsItIntoRange)
     EXPECT_EQ(spin->text(), QStringLiteral("9000"));
 }
 
+TEST_F(TRxSpinEditTest, SwitchingToAnotherWindowOrAMenuDoesNotLeaveTheField)
+{
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        SCOPED_TRACE(int(reason));
+        enterText(QStringLiteral("9999"));
+        QSignalSpy changed(spin, &TRxSpinEdit::changed);
+        QFocusEvent focusOut(QEvent::FocusOut, reason);
+        QApplication::sendEvent(spin, &focusOut);
+        EXPECT_EQ(spin->text(), QStringLiteral("9999"));
+        EXPECT_EQ(changed.count(), 0);
+    }
+}
+
 TEST_F(TRxSpinEditTest, APressOnATriangleFocusesTheFieldThenStepsOnce)
 {
     other->setFocus();
