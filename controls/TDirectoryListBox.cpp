@@ -45,6 +45,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     setItemDelegate(new IndentDelegate(this));
     // Like the platform's list boxes: long names are cut at the edge, rows keep their height.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideNone);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_subfolders = m_reader.readFolders(m_folder, NameCollation());

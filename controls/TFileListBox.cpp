@@ -34,6 +34,7 @@ TFileListBox::TFileListBox(QWidget *parent)
     setUniformItemSizes(true);
     // Like the platform's list boxes: long names are cut at the edge, rows keep their height.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideNone);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
