@@ -1,6 +1,7 @@
 #include "controls/TDirectoryListBox.h"
 
 #include "controls/FolderPath.h"
+#include "controls/ListBoxLook.h"
 #include "controls/QuilloryApplication.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
@@ -43,11 +44,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     : QListWidget(parent), m_folder(workingFolder())
 {
     setItemDelegate(new IndentDelegate(this));
-    // Like the platform's list boxes: long names are cut at the edge, rows keep their height.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTextElideMode(Qt::ElideNone);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    applyListBoxLook(this);
     m_subfolders = m_reader.readFolders(m_folder, NameCollation());
     rebuild();
 }

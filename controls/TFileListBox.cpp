@@ -3,6 +3,7 @@
 #include "controls/BusyCursor.h"
 #include "controls/FileListModel.h"
 #include "controls/FolderPath.h"
+#include "controls/ListBoxLook.h"
 #include "controls/QuilloryApplication.h"
 
 #include <QEvent>
@@ -32,11 +33,7 @@ TFileListBox::TFileListBox(QWidget *parent)
 {
     setModel(m_model);
     setUniformItemSizes(true);
-    // Like the platform's list boxes: long names are cut at the edge, rows keep their height.
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTextElideMode(Qt::ElideNone);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    applyListBoxLook(this);
 }
 
 TFileListBox::~TFileListBox() = default;

@@ -4,36 +4,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
-// The files of a folder by name, folders with FolderMark.
-Files filesIn(const std::string &root)
-{
-    Files files;
-    for (const auto &[path, content] : SnapshotOf(root))
-        files[path.substr(root.size() + 1)] = content;
-    return files;
-}
-
 DiskRun runIn(const TempFolder &folder, const std::vector<std::string> &names, std::int32_t start,
               bool deleteSource, const std::string &prefix = {})
 {
-    DiskRun run;
-    run.settings.Rule.Prefix = prefix;
-    run.settings.Rule.Start = start;
-    run.settings.Rule.Count = std::int32_t(names.size());
-    run.settings.DestFolder = folder.path() + "/";
-    run.settings.DeleteSource = deleteSource;
-    for (const auto &name : names)
-        run.sources.push_back(folder.path() + "/" + name);
-    run.roots = {folder.path()};
-    return run;
+    return MakeDiskRun(folder.path(), names, folder.path(), deleteSource, start, prefix);
 }
 
 const Files oneTwoThree = {{"1", "c1"}, {"2", "c2"}, {"3", "c3"}};
@@ -141,7 +120,7 @@ TEST(RunBatchOnDisk, RenamesAndCopiesInPlace)
             folder.write(name, content);
         const auto results = runIn(folder, c.sources, c.start, c.deleteSource, c.prefix).run();
         EXPECT_EQ(OutcomeCodes(results), c.outcomes);
-        EXPECT_EQ(filesIn(folder.path()), c.after);
+        EXPECT_EQ(FilesIn(folder.path()), c.after);
     }
 }
 
@@ -155,7 +134,7 @@ TEST(RunBatchOnDisk, FolderAtTheTargetNameFailsAndStays)
         const auto results = runIn(folder, {"a"}, 1, deleteSource).run();
         EXPECT_EQ(OutcomeCodes(results), "F");
         EXPECT_EQ(results[0].error, EISDIR);
-        EXPECT_EQ(filesIn(folder.path()), (Files{{"1", FolderMark}, {"a", "ca"}}));
+        EXPECT_EQ(FilesIn(folder.path()), (Files{{"1", FolderMark}, {"a", "ca"}}));
     }
 }
 
@@ -165,7 +144,7 @@ TEST(RunBatchOnDisk, PrefixWithSlashNamesAnExistingSubfolder)
     folder.write("a", "ca");
     std::filesystem::create_directory(folder.path() + "/sub");
     EXPECT_EQ(OutcomeCodes(runIn(folder, {"a"}, 7, true, "sub/").run()), "M");
-    EXPECT_EQ(filesIn(folder.path()), (Files{{"sub", FolderMark}, {"sub/7", "ca"}}));
+    EXPECT_EQ(FilesIn(folder.path()), (Files{{"sub", FolderMark}, {"sub/7", "ca"}}));
 }
 
 TEST(RunBatchOnDisk, CopyIntoAnotherFolderKeepsModeAndModificationTime)
@@ -223,8 +202,8 @@ TEST(RunBatchOnDisk, MoveIntoAnotherFolderReplacesUnrelatedFiles)
     run.settings.DestFolder = destination.path() + "/";
     run.roots.push_back(destination.path());
     EXPECT_EQ(OutcomeCodes(run.run()), "MM");
-    EXPECT_EQ(filesIn(source.path()), Files{});
-    EXPECT_EQ(filesIn(destination.path()), (Files{{"1.txt", "ca"}, {"2.txt", "cb"}}));
+    EXPECT_EQ(FilesIn(source.path()), Files{});
+    EXPECT_EQ(FilesIn(destination.path()), (Files{{"1.txt", "ca"}, {"2.txt", "cb"}}));
 }
 
 // The destination reached through another spelling of the source folder is the same folder.

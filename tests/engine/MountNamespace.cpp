@@ -14,6 +14,17 @@
 
 namespace {
 
+// Everything a child writes into the pipe until it closes its end; closes fd.
+std::string readToEnd(int fd)
+{
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, std::size_t(got));
+    ::close(fd);
+    return text;
+}
+
 constexpr int skippedStatus = 77;
 
 std::string reasonOf(const char *what)
@@ -90,11 +101,7 @@ void RunInPrivateMountNamespace(const std::function<void()> &body)
         runChild(body, report[1]);
     }
     ::close(report[1]);
-    std::string reason;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        reason.append(buffer, std::size_t(got));
-    ::close(report[0]);
+    const std::string reason = readToEnd(report[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child was killed (a daemon it started did not end?)";
@@ -121,11 +128,7 @@ std::optional<std::string> RunProgram(const std::vector<std::string> &argv, bool
         ::_exit(127);
     }
     ::close(out[1]);
-    std::string printed;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        printed.append(buffer, std::size_t(got));
-    ::close(out[0]);
+    const std::string printed = readToEnd(out[0]);
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)

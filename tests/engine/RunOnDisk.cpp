@@ -31,3 +31,29 @@ std::string OutcomeCodes(const std::vector<FileResult> &results)
         text += "MCSFL"[int(r.outcome)];
     return text;
 }
+
+Files FilesIn(const std::string &root)
+{
+    Files files;
+    for (const auto &[path, content] : SnapshotOf(root))
+        files[path.substr(root.size() + 1)] = content;
+    return files;
+}
+
+DiskRun MakeDiskRun(const std::string &sourceFolder, const std::vector<std::string> &names,
+                    const std::string &destination, bool deleteSource, std::int32_t start,
+                    const std::string &prefix)
+{
+    DiskRun run;
+    run.settings.Rule.Prefix = prefix;
+    run.settings.Rule.Start = start;
+    run.settings.Rule.Count = std::int32_t(names.size());
+    run.settings.DestFolder = destination + "/";
+    run.settings.DeleteSource = deleteSource;
+    for (const auto &name : names)
+        run.sources.push_back(sourceFolder + "/" + name);
+    run.roots = {sourceFolder};
+    if (destination != sourceFolder)
+        run.roots.push_back(destination);
+    return run;
+}

@@ -3,6 +3,8 @@
 #include "RunInvariant.h"
 #include "engine/BatchRun.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,3 +23,13 @@ struct DiskRun
 
 // Outcomes in short: M moved, C copied, S skipped, F failed, L left in place.
 std::string OutcomeCodes(const std::vector<FileResult> &results);
+
+using Files = std::map<std::string, std::string>;
+
+// Everything below root by its path relative to root, folders with FolderMark.
+Files FilesIn(const std::string &root);
+
+// A run of the names of sourceFolder into destination, checked over both folders.
+DiskRun MakeDiskRun(const std::string &sourceFolder, const std::vector<std::string> &names,
+                    const std::string &destination, bool deleteSource, std::int32_t start = 1,
+                    const std::string &prefix = {});

@@ -6,42 +6,13 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
 
 namespace {
-
-using Files = std::map<std::string, std::string>;
 
 std::string makeFolder(const std::string &path)
 {
     std::filesystem::create_directory(path);
     return path;
-}
-
-Files filesIn(const std::string &folder)
-{
-    Files files;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        files[entry.path().filename().string()] = ReadFile(entry.path().string());
-    return files;
-}
-
-DiskRun runOf(const std::string &sourceFolder, const std::vector<std::string> &names,
-              const std::string &destination, bool deleteSource, std::int32_t start = 1,
-              const std::string &prefix = {})
-{
-    DiskRun run;
-    run.settings.Rule.Prefix = prefix;
-    run.settings.Rule.Start = start;
-    run.settings.Rule.Count = std::int32_t(names.size());
-    run.settings.DestFolder = destination + "/";
-    run.settings.DeleteSource = deleteSource;
-    for (const auto &name : names)
-        run.sources.push_back(sourceFolder + "/" + name);
-    run.roots = {sourceFolder};
-    if (destination != sourceFolder)
-        run.roots.push_back(destination);
-    return run;
 }
 
 // A 1 MiB volume holding an old target (1) and a filler, with two 600 KiB sources
@@ -58,7 +29,7 @@ void expectFullDiskLosesNothing(bool deleteSource)
     WriteFile(volume + "/filler", std::string(700 * 1024, 'f'));
     WriteFile(sources + "/a", std::string(600 * 1024, 'a'));
     WriteFile(sources + "/b", std::string(600 * 1024, 'b'));
-    const auto results = runOf(sources, {"a", "b"}, volume, deleteSource).run();
+    const auto results = MakeDiskRun(sources, {"a", "b"}, volume, deleteSource).run();
     EXPECT_EQ(OutcomeCodes(results), "FF");
     EXPECT_EQ(results[0].error, ENOSPC);
     EXPECT_EQ(results[1].error, ENOSPC);
@@ -87,10 +58,10 @@ TEST(RunBatchOnVolumes, MoveAcrossVolumes)
         WriteFile(sources + "/a.JPG", "ca");
         WriteFile(sources + "/b.jpg", std::string(200000, 'b'));
         WriteFile(volume + "/p1.jpg", "unrelated");
-        const auto results = runOf(sources, {"a.JPG", "b.jpg"}, volume, true, 1, "p").run();
+        const auto results = MakeDiskRun(sources, {"a.JPG", "b.jpg"}, volume, true, 1, "p").run();
         EXPECT_EQ(OutcomeCodes(results), "MM");
-        EXPECT_EQ(filesIn(sources), Files{});
-        EXPECT_EQ(filesIn(volume), (Files{{"p1.jpg", "ca"}, {"p2.jpg", std::string(200000, 'b')}}));
+        EXPECT_EQ(FilesIn(sources), Files{});
+        EXPECT_EQ(FilesIn(volume), (Files{{"p1.jpg", "ca"}, {"p2.jpg", std::string(200000, 'b')}}));
     });
 }
 
@@ -108,10 +79,11 @@ TEST(RunBatchOnVolumes, ReadOnlyDestinationFailsEveryFileAndKeepsIt)
         ScopedUnmount unmount(destination);
         for (const bool deleteSource : {true, false}) {
             SCOPED_TRACE(deleteSource ? "move" : "copy");
-            const auto into = runOf(sources, {"a"}, destination, deleteSource).run();
+            const auto into = MakeDiskRun(sources, {"a"}, destination, deleteSource).run();
             EXPECT_EQ(OutcomeCodes(into), "F");
             EXPECT_EQ(into[0].error, EROFS);
-            const auto inPlace = runOf(destination, {"b"}, destination, deleteSource, 2).run();
+            const auto inPlace =
+                MakeDiskRun(destination, {"b"}, destination, deleteSource, 2).run();
             EXPECT_EQ(OutcomeCodes(inPlace), "F");
             EXPECT_EQ(inPlace[0].error, EROFS);
         }
@@ -186,10 +158,10 @@ TEST(RunBatchOnVolumes, CaseInsensitiveVolume)
             const auto folder = makeFolder(volume + "/case" + std::to_string(number++));
             for (const auto &[name, content] : c.files)
                 WriteFile(folder + "/" + name, content);
-            auto run = runOf(folder, c.sources, folder, c.deleteSource, c.start, "img");
+            auto run = MakeDiskRun(folder, c.sources, folder, c.deleteSource, c.start, "img");
             run.fold = lowerAscii;
             EXPECT_EQ(OutcomeCodes(run.run()), c.outcomes);
-            EXPECT_EQ(filesIn(folder), c.after);
+            EXPECT_EQ(FilesIn(folder), c.after);
         }
     });
 }

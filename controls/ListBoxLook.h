@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QAbstractItemView>
+
+// Like the platform's list boxes: one selected row, no editing, and long names cut at the
+// edge (no ellipsis, no horizontal scroll bar), so rows keep their height.
+inline void applyListBoxLook(QAbstractItemView *view)
+{
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setTextElideMode(Qt::ElideNone);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
