@@ -27,6 +27,11 @@ struct CommandLineCase
     int exitCode = 0;
 };
 
+void PrintTo(const CommandLineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 const std::string version = "Quillory " QUILLORY_VERSION "\n";
 const std::string usage = "Usage: quillory [--help | --version]\n";
 const std::string cannotOpenDisplay = "quillory: cannot open display\n";
@@ -77,14 +82,10 @@ TEST_P(CommandLineTest, PrintsAndExits)
 INSTANTIATE_TEST_SUITE_P(
     Quillory, CommandLineTest,
     testing::Values(
-        CommandLineCase{.name = "Version",
-                        .arguments = {"--version"},
-                        .out = Eq(version),
-                        .err = IsEmpty()},
-        CommandLineCase{.name = "Help",
-                        .arguments = {"--help"},
-                        .out = StartsWith(usage),
-                        .err = IsEmpty()},
+        CommandLineCase{
+            .name = "Version", .arguments = {"--version"}, .out = Eq(version), .err = IsEmpty()},
+        CommandLineCase{
+            .name = "Help", .arguments = {"--help"}, .out = StartsWith(usage), .err = IsEmpty()},
         CommandLineCase{.name = "VersionAfterOtherArguments",
                         .arguments = {"-platform", "offscreen", "photos", "--version"},
                         .out = Eq(version),
