@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Quillory: `make run` builds and starts the program, `make test` builds and runs every test.
 BUILD_DIR ?= build
 RUN_DIR ?= build-run

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Quillory needs, asking apt only for what is missing:
 #   install-deps.sh run    building and running (make run, make install)
 #   install-deps.sh test   that, and the tests and benchmarks (make test)
