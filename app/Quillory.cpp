@@ -1,16 +1,31 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
 #include "app/XPTheme.h"
 #include "controls/QuilloryApplication.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 #include <QIcon>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
-    QuilloryApplication app(argc, argv);
+    if (const auto exitCode = answerCommandLine(argc, argv))
+        return *exitCode;
+    // The program takes no arguments, so Qt is given none either: its own options
+    // (-platform, -style, -reverse, ...) are ignored like any other.
+    int qtArgc = 1;
+    std::optional<QuilloryApplication> application;
+    {
+        DisplayCheck displayCheck;
+        application.emplace(qtArgc, argv);
+    }
+    auto &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("quillory"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillory"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quillory"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory.svg")));
     return QuilloryApplication::runGuarded([&app] {
         applyXPTheme();

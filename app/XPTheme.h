@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Gives both windows one look whatever the desktop's theme: the Fusion style with its own light

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run against raw system-call loops, each pair measured in the same iteration on
 // identical freshly made folders (creation and removal not timed). Each case reports
 // "ratio" = the engine's time / the baseline's time.

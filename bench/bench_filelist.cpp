@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of reading a file list of 100,000 names, against a bare readdir loop over the same
 // folder timed in the same iterations.
 #include "controls/FolderReader.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/FolderReader.h"
 
 #include "controls/EInOutError.h"

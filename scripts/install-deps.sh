@@ -1,19 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need,
-# asking apt only for what is missing.
+# SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian packages Quillory needs, asking apt only for what is missing:
+#   install-deps.sh run    building and running (make run, make install)
+#   install-deps.sh test   that, and the tests and benchmarks (make test)
+#   install-deps.sh deb    that of run, and building and checking the package (make deb)
+# No package is ever removed for these: if apt would remove one, nothing is installed.
 set -euo pipefail
 
-packages=(
+# Building and running.
+run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   # The SVG icon engine: the application icon is an SVG.
   libqt6svg6
-  libgtest-dev libgmock-dev libbenchmark-dev
   # Sans faces with Cyrillic that keep the fixed pixel layout (condensed in -extra).
   fonts-dejavu-core fonts-dejavu-extra
-  # Real file-system tests: a case-insensitive volume through FUSE.
-  exfatprogs exfat-fuse fuse3
+  # The Russian texts of Qt's own dialogs.
+  qt6-translations-l10n
 )
+
+# Tests and benchmarks only.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Real file-system tests: a case-insensitive volume through FUSE. exfat-fuse needs FUSE 2
+  # only; fuse3 would replace the fuse package of a desktop that has it.
+  exfatprogs exfat-fuse
+  # Checks of the installed desktop entry and AppStream metadata.
+  desktop-file-utils appstream
+)
+
+# Building the Debian package (CPack reads the binary's libraries with file) and lintian.
+deb_packages=(file lintian)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  deb) packages=("${run_packages[@]}" "${deb_packages[@]}") ;;
+  *) echo "usage: $0 [run|test|deb]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,4 +51,9 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+removed=$(apt-get install -s --no-install-recommends "${missing[@]}" | sed -n 's/^Remv \([^ ]*\).*/\1/p')
+if [ -n "$removed" ]; then
+  echo "Not installing: apt would remove" $removed >&2
+  exit 1
+fi
+$sudo apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs on real volumes of their own kind (a small tmpfs, a read-only view, exFAT through
 // FUSE), each mounted in a private mount namespace; skipped where mounting is refused.
 #include "MountNamespace.h"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What `cmake --install` puts under a prefix, and the desktop tools' verdict on it:
+#   install-check.sh files BUILD_DIR ROOT VERSION   install into ROOT, compare the file list
+#   install-check.sh desktop ROOT                   desktop-file-validate, silent
+#   install-check.sh metainfo ROOT                  appstreamcli validate --no-net
+set -euo pipefail
+
+# The tools run with a home of their own.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_STATE_HOME=$home/state XDG_DATA_HOME=$home/data
+export XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
+
+expected_files='bin/quillory
+share/applications/org.example.quillory.desktop
+share/doc/quillory/changelog.gz
+share/doc/quillory/copyright
+share/icons/hicolor/scalable/apps/quillory.svg
+share/man/man1/quillory.1.gz
+share/metainfo/org.example.quillory.metainfo.xml'
+
+check_files() {
+  local build=$1 root=$2 version=$3
+  rm -rf "$root"
+  cmake --install "$build" --prefix "$root" > /dev/null
+  local found
+  found=$(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+  if [ "$found" != "$expected_files" ]; then
+    echo "installed files differ from the expected ones:"
+    diff <(echo "$expected_files") <(echo "$found") || true
+    exit 1
+  fi
+  grep -q "<release version=\"$version\"" "$root/share/metainfo/org.example.quillory.metainfo.xml" ||
+    { echo "the metainfo's release is not $version"; exit 1; }
+  zcat "$root/share/man/man1/quillory.1.gz" | grep -q "^\.TH QUILLORY 1 .*\"Quillory $version\"" ||
+    { echo "the manual page is not of version $version"; exit 1; }
+  zcat "$root/share/doc/quillory/changelog.gz" | head -1 | grep -q "^quillory ($version)" ||
+    { echo "the changelog does not start with version $version"; exit 1; }
+}
+
+check_desktop() {
+  local entry=$1/share/applications/org.example.quillory.desktop report
+  report=$(desktop-file-validate "$entry" 2>&1) || { echo "$report"; exit 1; }
+  [ -z "$report" ] || { echo "desktop-file-validate: $report"; exit 1; }
+}
+
+case "$1" in
+  files) check_files "$2" "$3" "$4" ;;
+  desktop) check_desktop "$2" ;;
+  metainfo) appstreamcli validate --no-net "$2/share/metainfo/org.example.quillory.metainfo.xml" ;;
+  *) echo "usage: $0 files|desktop|metainfo ..." >&2; exit 2 ;;
+esac
