@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_MNT_ID;
+constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_MNT_ID;
 constexpr unsigned maxAttempts = TrashNumberedAttempts + 16;
 
 std::string parentOf(std::string_view path)
@@ -119,14 +119,9 @@ int Trash::propose(const std::string &originalPath, const std::string &currentPa
 
 int Trash::reserve(const TrashEntry &entry, const std::string &originalPath)
 {
-    const auto known = m_trashes.find(parentOf(parentOf(entry.infoPath)));
-    const Place *place = known == m_trashes.end() ? nullptr : &known->second;
-    if (!place) {
-        if (const int error = placeFor(originalPath, place))
-            return error;
-        if (entry != entryNamed(*place, nameOf(entry.filePath)))
-            return ESTALE;
-    }
+    const Place *place = nullptr;
+    if (const int error = placeOf(entry, originalPath, place))
+        return error;
     std::string text;
     if (const int error = infoTextFor(originalPath, *place, text))
         return error;
@@ -191,6 +186,30 @@ int Trash::release(const TrashEntry &entry)
     return 0;
 }
 
+int Trash::repair(const TrashEntry &entry, const std::string &originalPath)
+{
+    struct statx st;
+    if (const int error = lookUp(entry.filePath, st, false))
+        return error;
+    const int look = lookUp(entry.infoPath, st, false);
+    if (look == 0 && st.stx_size > 0)
+        return 0;
+    if (look != 0 && look != ENOENT)
+        return look;
+    const Place *place = nullptr;
+    if (const int error = placeOf(entry, originalPath, place))
+        return error;
+    std::string text;
+    if (const int error = infoTextFor(originalPath, *place, text))
+        return error;
+    if (look == 0 && m_calls.unlink(entry.infoPath.c_str()) != 0 && errno != ENOENT)
+        return errno;
+    if (const int error = writeInfo(entry.infoPath, text))
+        return error;
+    m_unflushed.insert(parentOf(parentOf(entry.infoPath)));
+    return 0;
+}
+
 int Trash::moveToTrash(const std::string &path, TrashEntry *entry)
 {
     TrashEntry reserved;
@@ -243,6 +262,19 @@ int Trash::placeFor(const std::string &path, const Place *&place)
     m_trashes.emplace(found.folder, found);
     place = &m_places.emplace(folder, std::move(found)).first->second;
     return 0;
+}
+
+// The trash an entry was made in: known to this object, or else the trash that files of
+// originalPath's folder go to now. ESTALE when the entry lies in another one.
+int Trash::placeOf(const TrashEntry &entry, const std::string &originalPath, const Place *&place)
+{
+    if (const auto it = m_trashes.find(parentOf(parentOf(entry.infoPath))); it != m_trashes.end()) {
+        place = &it->second;
+        return 0;
+    }
+    if (const int error = placeFor(originalPath, place))
+        return error;
+    return entry == entryNamed(*place, nameOf(entry.filePath)) ? 0 : ESTALE;
 }
 
 int Trash::locate(const std::string &realFolder, Place &place)

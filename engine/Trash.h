@@ -66,6 +66,10 @@ public:
     // Removes the info file of an entry whose file never arrived. EEXIST, touching nothing,
     // when the entry's file is in files/: the entry is complete and stays.
     int release(const TrashEntry &entry);
+    // Writes the info file of a complete entry anew when a power cut lost it or left it
+    // empty (before a flush); an entry whose info file has content is left as it is.
+    // ENOENT when the entry's file is not in files/.
+    int repair(const TrashEntry &entry, const std::string &originalPath);
     // Reserve, commit, and release again when the commit fails. The entry is filled in when
     // given.
     int moveToTrash(const std::string &path, TrashEntry *entry = nullptr);
@@ -84,6 +88,7 @@ private:
     };
 
     int placeFor(const std::string &path, const Place *&place);
+    int placeOf(const TrashEntry &entry, const std::string &originalPath, const Place *&place);
     int locate(const std::string &realFolder, Place &place);
     int makeHomeTrash();
     int makeTopdirTrash(const std::string &topdir, Place &place);

@@ -22,10 +22,15 @@ time_t fixedNow()
     return fixedTime;
 }
 
-std::string expectedInfo(const std::string &location)
+time_t anHourLater()
+{
+    return fixedTime + 3600;
+}
+
+std::string expectedInfo(const std::string &location, time_t when = fixedTime)
 {
     std::tm local{};
-    ::localtime_r(&fixedTime, &local);
+    ::localtime_r(&when, &local);
     return TrashInfoText(location, local);
 }
 
@@ -309,6 +314,37 @@ TEST_F(TrashTest, ACompleteEntryIsNotReleased)
     EXPECT_EQ(trash.release(entry), EEXIST);
     EXPECT_TRUE(exists(entry.infoPath));
     EXPECT_EQ(ReadFile(entry.filePath), "content");
+}
+
+// After a power cut before the flush, the file may be in files/ with its info file lost.
+TEST_F(TrashTest, RepairRewritesALostOrEmptyInfoFile)
+{
+    const auto folder = sandbox.folder("src");
+    WriteFile(folder + "/a", "content");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.moveToTrash(folder + "/a", &entry), 0);
+    const auto whole = ReadFile(entry.infoPath);
+    auto later = calls;
+    later.now = anHourLater;
+    Trash recovery(later);
+    EXPECT_EQ(recovery.repair(entry, folder + "/a"), 0);
+    EXPECT_EQ(ReadFile(entry.infoPath), whole) << "a whole info file is kept";
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "lost" : "empty");
+        if (lost)
+            ASSERT_EQ(::unlink(entry.infoPath.c_str()), 0);
+        else
+            WriteFile(entry.infoPath, "");
+        EXPECT_EQ(recovery.repair(entry, folder + "/a"), 0);
+        EXPECT_EQ(ReadFile(entry.infoPath), expectedInfo(realPath(folder) + "/a", anHourLater()));
+        EXPECT_EQ(ReadFile(entry.filePath), "content");
+    }
+
+    WriteFile(folder + "/b", "b");
+    TrashEntry reserved;
+    ASSERT_EQ(trash.reserve(folder + "/b", folder + "/b", reserved), 0);
+    EXPECT_EQ(recovery.repair(reserved, folder + "/b"), ENOENT) << "its file never arrived";
 }
 
 // For a run that records its names before it creates anything.

@@ -249,6 +249,30 @@ TEST(TrashOnVolumes, AnUnsafeTrashDashUidIsRefused)
     });
 }
 
+// FUSE exFAT keeps no owners or modes of its own and refuses the no-replace flag of rename.
+TEST(TrashOnVolumes, AnExfatVolume)
+{
+    RunInPrivateMountNamespace([] {
+        TrashSandbox sandbox;
+        const auto volume = sandbox.folder("volume");
+        if (const auto why = MountExfat(sandbox.root() + "/exfat.img", 8 << 20, volume);
+            !why.empty())
+            GTEST_SKIP() << why;
+        ScopedUnmount unmount(volume);
+        std::filesystem::create_directories(volume + "/DCIM/a");
+        std::filesystem::create_directories(volume + "/DCIM/b");
+        WriteFile(volume + "/DCIM/a/IMG 1.JPG", "first");
+        WriteFile(volume + "/DCIM/b/IMG 1.JPG", "second");
+        Trash trash;
+        ASSERT_EQ(trash.moveToTrash(volume + "/DCIM/a/IMG 1.JPG"), 0);
+        ASSERT_EQ(trash.moveToTrash(volume + "/DCIM/b/IMG 1.JPG"), 0);
+        expectTrashed(sandbox, volume + "/.Trash-" + uid,
+                      {{"IMG 1.JPG", "first", "DCIM/a/IMG%201.JPG"},
+                       {"IMG 1.2.JPG", "second", "DCIM/b/IMG%201.JPG"}});
+        EXPECT_EQ(TreeOf(volume + "/DCIM"), (Snapshot{{"a", FolderMark}, {"b", FolderMark}}));
+    });
+}
+
 // A bind mount is a volume of its own for rename(2), though its device is the home's.
 TEST(TrashOnVolumes, ABindMountOfTheHomeVolumeUsesItsOwnTrash)
 {
