@@ -31,6 +31,11 @@ std::string nameOf(std::string_view path)
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+bool isEntryName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != "..";
+}
+
 std::string join(const std::string &folder, std::string_view name)
 {
     return (folder == "/" ? std::string() : folder) + "/" + std::string(name);
@@ -99,7 +104,7 @@ int Trash::propose(const std::string &originalPath, const std::string &currentPa
     if (const int error = placeFor(currentPath, place))
         return error;
     const std::string name = nameOf(originalPath);
-    if (name.empty() || name == "." || name == "..")
+    if (!isEntryName(name))
         return EINVAL;
     for (unsigned attempt = 0; attempt < maxAttempts; ++attempt) {
         const TrashEntry candidate = entryNamed(*place, TrashEntryName(name, attempt, m_noise()));
@@ -135,7 +140,7 @@ int Trash::reserve(const std::string &originalPath, const std::string &currentPa
     if (const int error = placeFor(currentPath, place))
         return error;
     const std::string name = nameOf(originalPath);
-    if (name.empty() || name == "." || name == "..")
+    if (!isEntryName(name))
         return EINVAL;
     std::string text;
     if (const int error = infoTextFor(originalPath, *place, text))
