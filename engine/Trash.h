@@ -1,0 +1,113 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <ctime>
+#include <random>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unordered_map>
+
+// The system calls of the Trash, replaceable so that tests can make any of them fail. Each
+// keeps its system call's convention: -1 (or a negative count) and errno on failure.
+struct TrashCalls
+{
+    int (*statx)(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buffer);
+    int (*mkdir)(const char *path, mode_t mode);
+    int (*open)(const char *path, int flags, mode_t mode);
+    ssize_t (*write)(int fd, const void *buffer, size_t size);
+    int (*close)(int fd);
+    int (*rename)(const char *from, const char *to, unsigned int flags);
+    int (*unlink)(const char *path);
+    int (*syncfs)(int fd);
+    time_t (*now)();
+
+    static TrashCalls system();
+};
+
+// One entry of a trash: the info file that describes it and the name its file takes in files/.
+struct TrashEntry
+{
+    std::string infoPath;
+    std::string filePath;
+
+    bool operator==(const TrashEntry &) const = default;
+};
+
+// The user's freedesktop.org Trash, done without Qt so that names stay bytes. A file goes to
+// the home trash when it is on the home trash's volume, else to the trash at the top of its
+// own volume ($topdir/.Trash/$uid where $topdir/.Trash is a sticky folder and no link, else
+// $topdir/.Trash-$uid, made 0700 and required to be ours). Never across volumes: where no
+// trash can be used, the file stays and the call fails. Only files: a folder would need the
+// trash's directory-size cache kept up to date.
+//
+// Trashing is split so that a run can journal each step: reserve (the info file exists, the
+// file does not yet sit in files/), commit (one rename into files/), or release (the info
+// file goes again). Every call returns 0 or an errno and throws nothing. The home trash path
+// is read from the environment when the object is made; use one object per run.
+class Trash
+{
+public:
+    explicit Trash(const TrashCalls &calls = TrashCalls::system());
+
+    // Picks, without creating anything, an entry for the file now at currentPath that will
+    // record originalPath (the name it bore before a run swapped it away; the same folder).
+    // Makes the trash of the file's volume where it is missing.
+    int propose(const std::string &originalPath, const std::string &currentPath, TrashEntry &entry);
+    // Creates the info file of a proposed entry exclusively; EEXIST when its name has been
+    // taken since.
+    int reserve(const TrashEntry &entry, const std::string &originalPath);
+    // Both in one: an entry under a name that nobody holds, its info file created.
+    int reserve(const std::string &originalPath, const std::string &currentPath, TrashEntry &entry);
+    // Renames the file at currentPath into the reserved entry, never over an existing file.
+    int commit(const TrashEntry &entry, const std::string &currentPath);
+    // Removes the info file of an entry whose file never arrived. EEXIST, touching nothing,
+    // when the entry's file is in files/: the entry is complete and stays.
+    int release(const TrashEntry &entry);
+    // Writes the info file of a complete entry anew when a power cut lost it or left it
+    // empty (before a flush); an entry whose info file has content is left as it is.
+    // ENOENT when the entry's file is not in files/.
+    int repair(const TrashEntry &entry, const std::string &originalPath);
+    // Reserve, commit, and release again when the commit fails. The entry is filled in when
+    // given.
+    int moveToTrash(const std::string &path, TrashEntry *entry = nullptr);
+    // Flushes the volumes of the trashes written since the last flush, so that the info
+    // files and the renames survive a power cut. Once at the end of a run is enough.
+    int flush();
+
+    const std::string &homeTrash() const { return m_homeTrash; }
+
+private:
+    // A trash: its folder, and the top folder of its volume (empty for the home trash).
+    struct Place
+    {
+        std::string folder;
+        std::string topdir;
+    };
+
+    int placeFor(const std::string &path, const Place *&place);
+    int placeOf(const TrashEntry &entry, const std::string &originalPath, const Place *&place);
+    int locate(const std::string &realFolder, Place &place);
+    int makeHomeTrash();
+    int makeTopdirTrash(const std::string &topdir, Place &place);
+    int makeTrashAt(const std::string &folder, bool mustBeOurs);
+    int makeFolder(const std::string &path, bool mustBeOurs);
+    int realFolderOf(const std::string &path, std::string &realFolder);
+    int infoTextFor(const std::string &originalPath, const Place &place, std::string &text);
+    int writeInfo(const std::string &infoPath, const std::string &text);
+    int createEntry(const TrashEntry &entry, const std::string &text);
+    int lookUp(const std::string &path, struct statx &st, bool follow);
+    TrashEntry entryNamed(const Place &place, const std::string &name) const;
+
+    TrashCalls m_calls;
+    std::string m_homeTrash;
+    uid_t m_uid;
+    std::mt19937_64 m_noise;
+    // The trash of each folder a file was trashed from, and each trash by its folder.
+    std::unordered_map<std::string, Place> m_places;
+    std::unordered_map<std::string, Place> m_trashes;
+    std::unordered_map<std::string, std::string> m_realFolders;
+    std::set<std::string> m_unflushed;
+};

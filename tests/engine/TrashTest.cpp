@@ -1,0 +1,483 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Trash on the volume of the test's own home folder, with failures injected.
+#include "engine/Trash.h"
+
+#include "TrashSandbox.h"
+#include "engine/TrashInfo.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr time_t fixedTime = 1767323045;
+
+time_t fixedNow()
+{
+    return fixedTime;
+}
+
+time_t anHourLater()
+{
+    return fixedTime + 3600;
+}
+
+std::string expectedInfo(const std::string &location, time_t when = fixedTime)
+{
+    std::tm local{};
+    ::localtime_r(&when, &local);
+    return TrashInfoText(location, local);
+}
+
+std::string expectedDate()
+{
+    std::tm local{};
+    ::localtime_r(&fixedTime, &local);
+    return TrashDeletionDate(local);
+}
+
+std::string realPath(const std::string &path)
+{
+    return std::filesystem::canonical(path).string();
+}
+
+mode_t modeOf(const std::string &path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Injected calls cannot capture, so they count in these.
+int syncCount = 0;
+
+ssize_t writeFails(int, const void *, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+ssize_t writeNothing(int, const void *, size_t)
+{
+    return 0;
+}
+
+int closeReportsLateError(int fd)
+{
+    ::close(fd);
+    errno = EIO;
+    return -1;
+}
+
+int mkdirRefused(const char *, mode_t)
+{
+    errno = EACCES;
+    return -1;
+}
+
+int openInfoFails(const char *path, int flags, mode_t mode)
+{
+    if (std::string_view(path).ends_with(TrashInfoSuffix)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return TrashCalls::system().open(path, flags, mode);
+}
+
+int renameAcrossVolumes(const char *, const char *, unsigned int)
+{
+    errno = EXDEV;
+    return -1;
+}
+
+int renameRefused(const char *, const char *, unsigned int)
+{
+    errno = EINVAL;
+    return -1;
+}
+
+int renameWithoutNoReplace(const char *from, const char *to, unsigned int flags)
+{
+    if (flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return std::rename(from, to) == 0 ? 0 : -1;
+}
+
+int statxFails(int, const char *, int, unsigned int, struct statx *)
+{
+    errno = EIO;
+    return -1;
+}
+
+int syncfsCounted(int fd)
+{
+    ++syncCount;
+    return ::syncfs(fd);
+}
+
+int syncfsFails(int)
+{
+    ++syncCount;
+    errno = EIO;
+    return -1;
+}
+
+class TrashTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        syncCount = 0;
+        calls.now = fixedNow;
+    }
+
+    std::string info(const std::string &name) const
+    {
+        return sandbox.homeTrash() + "/info/" + name + std::string(TrashInfoSuffix);
+    }
+    std::string trashed(const std::string &name) const
+    {
+        return sandbox.homeTrash() + "/files/" + name;
+    }
+
+    TrashSandbox sandbox;
+    TrashCalls calls = TrashCalls::system();
+};
+
+TEST_F(TrashTest, AFileOnTheHomeVolumeGoesToTheHomeTrash)
+{
+    const auto folder = sandbox.folder("photos");
+    WriteFile(folder + "/photo.jpg", "old photo");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.moveToTrash(folder + "/photo.jpg", &entry), 0);
+    EXPECT_EQ(entry, (TrashEntry{info("photo.jpg"), trashed("photo.jpg")}));
+    EXPECT_FALSE(exists(folder + "/photo.jpg"));
+    EXPECT_EQ(ReadFile(entry.filePath), "old photo");
+    EXPECT_EQ(ReadFile(entry.infoPath), expectedInfo(realPath(folder) + "/photo.jpg"));
+    EXPECT_EQ(modeOf(entry.infoPath), 0600u);
+    for (const auto &made :
+         {sandbox.homeTrash(), sandbox.homeTrash() + "/info", sandbox.homeTrash() + "/files"}) {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(modeOf(made), 0700u);
+    }
+}
+
+TEST_F(TrashTest, HomeTrashFallsBackToLocalShare)
+{
+    const std::optional<std::string> unset;
+    for (const auto &dataHome :
+         {unset, std::optional<std::string>(""), std::optional<std::string>("relative/data")}) {
+        SCOPED_TRACE(dataHome.value_or("(unset)"));
+        TrashSandbox own;
+        own.setVariable("XDG_DATA_HOME", dataHome);
+        const auto file = own.folder("src") + "/a";
+        WriteFile(file, "content");
+        Trash trash(calls);
+        EXPECT_EQ(trash.homeTrash(), own.home() + "/.local/share/Trash");
+        ASSERT_EQ(trash.moveToTrash(file), 0);
+        EXPECT_EQ(ReadFile(own.home() + "/.local/share/Trash/files/a"), "content");
+        EXPECT_FALSE(exists(own.dataHome()));
+    }
+}
+
+// A home trash that is a link to a folder on the same volume is the user's choice.
+TEST_F(TrashTest, AHomeTrashThatIsALinkIsFollowed)
+{
+    const auto kept = sandbox.folder("kept-trash");
+    std::filesystem::create_directories(sandbox.dataHome());
+    ASSERT_EQ(::symlink(kept.c_str(), sandbox.homeTrash().c_str()), 0);
+    const auto file = sandbox.folder("src") + "/a";
+    WriteFile(file, "content");
+    Trash trash(calls);
+    ASSERT_EQ(trash.moveToTrash(file), 0);
+    EXPECT_EQ(ReadFile(kept + "/files/a"), "content");
+}
+
+TEST_F(TrashTest, ANameThatIsNotUtf8KeepsItsBytesAndIsPercentEncoded)
+{
+    const auto folder = sandbox.folder("src");
+    const std::string name = "caf\xe9 100%.jpg";
+    WriteFile(folder + "/" + name, "bytes");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.moveToTrash(folder + "/" + name, &entry), 0);
+    EXPECT_EQ(entry.filePath, trashed(name));
+    EXPECT_EQ(ReadFile(trashed(name)), "bytes");
+    EXPECT_EQ(ReadFile(info(name)), "[Trash Info]\nPath=" + realPath(folder) +
+                                        "/caf%E9%20100%25.jpg\nDeletionDate=" + expectedDate() +
+                                        "\n");
+}
+
+TEST_F(TrashTest, FilesOfOneNameGetDistinctEntries)
+{
+    const auto a = sandbox.folder("a");
+    const auto b = sandbox.folder("b");
+    Trash trash(calls);
+    const std::pair<std::string, std::string> trashings[] = {
+        {a, "first"}, {b, "second"}, {a, "third"}};
+    for (const auto &[folder, content] : trashings) {
+        WriteFile(folder + "/01.jpg", content);
+        ASSERT_EQ(trash.moveToTrash(folder + "/01.jpg"), 0);
+    }
+    const std::pair<std::string, std::string> expected[] = {
+        {"01.jpg", "first"}, {"01.2.jpg", "second"}, {"01.3.jpg", "third"}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const auto &[name, content] = expected[i];
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadFile(trashed(name)), content);
+        EXPECT_EQ(ReadFile(info(name)), expectedInfo(realPath(trashings[i].first) + "/01.jpg"));
+    }
+    EXPECT_EQ(TreeOf(sandbox.homeTrash() + "/files").size(), 3u);
+}
+
+// A file in files/ whose info file is gone (another program's crash) keeps its name.
+TEST_F(TrashTest, AFileLeftInFilesWithoutItsInfoKeepsItsName)
+{
+    const auto file = sandbox.folder("src") + "/a.txt";
+    WriteFile(file, "new");
+    std::filesystem::create_directories(sandbox.homeTrash() + "/files");
+    WriteFile(trashed("a.txt"), "orphan");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.moveToTrash(file, &entry), 0);
+    EXPECT_EQ(entry.filePath, trashed("a.2.txt"));
+    EXPECT_EQ(ReadFile(trashed("a.txt")), "orphan");
+    EXPECT_EQ(ReadFile(trashed("a.2.txt")), "new");
+    EXPECT_FALSE(exists(info("a.txt")));
+}
+
+// A run may first exchange the unrelated file's name with its new file's temporary: the
+// file then sits under the temporary name but is recorded under the name it bore.
+TEST_F(TrashTest, ASwappedFileIsRecordedUnderItsOriginalPath)
+{
+    const auto folder = sandbox.folder("dest");
+    WriteFile(folder + "/.quillory-swap", "unrelated");
+    WriteFile(folder + "/01.jpg", "new content");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.reserve(folder + "/01.jpg", folder + "/.quillory-swap", entry), 0);
+    EXPECT_EQ(entry, (TrashEntry{info("01.jpg"), trashed("01.jpg")}));
+    ASSERT_EQ(trash.commit(entry, folder + "/.quillory-swap"), 0);
+    EXPECT_EQ(ReadFile(trashed("01.jpg")), "unrelated");
+    EXPECT_EQ(ReadFile(info("01.jpg")), expectedInfo(realPath(folder) + "/01.jpg"));
+    EXPECT_EQ(ReadFile(folder + "/01.jpg"), "new content");
+    EXPECT_FALSE(exists(folder + "/.quillory-swap"));
+}
+
+// The reservation can be made before the swap, while the file still bears its own name.
+TEST_F(TrashTest, AReservationNeedsNoFileAtTheCurrentPathYet)
+{
+    const auto folder = sandbox.folder("dest");
+    WriteFile(folder + "/01.jpg", "unrelated");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.reserve(folder + "/01.jpg", folder + "/.quillory-swap", entry), 0);
+    ASSERT_EQ(std::rename((folder + "/01.jpg").c_str(), (folder + "/.quillory-swap").c_str()), 0);
+    ASSERT_EQ(trash.commit(entry, folder + "/.quillory-swap"), 0);
+    EXPECT_EQ(ReadFile(entry.filePath), "unrelated");
+}
+
+TEST_F(TrashTest, AReleasedReservationLeavesNothing)
+{
+    const auto file = sandbox.folder("src") + "/a";
+    WriteFile(file, "content");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.reserve(file, file, entry), 0);
+    EXPECT_EQ(ReadFile(entry.infoPath), expectedInfo(realPath(sandbox.root() + "/src") + "/a"));
+    EXPECT_EQ(trash.release(entry), 0);
+    EXPECT_EQ(TreeOf(sandbox.homeTrash()), (Snapshot{{"files", FolderMark}, {"info", FolderMark}}));
+    EXPECT_EQ(ReadFile(file), "content");
+    EXPECT_EQ(trash.release(entry), 0) << "releasing twice";
+}
+
+TEST_F(TrashTest, ACompleteEntryIsNotReleased)
+{
+    const auto file = sandbox.folder("src") + "/a";
+    WriteFile(file, "content");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.moveToTrash(file, &entry), 0);
+    EXPECT_EQ(trash.release(entry), EEXIST);
+    EXPECT_TRUE(exists(entry.infoPath));
+    EXPECT_EQ(ReadFile(entry.filePath), "content");
+}
+
+// After a power cut before the flush, the file may be in files/ with its info file lost.
+TEST_F(TrashTest, RepairRewritesALostOrEmptyInfoFile)
+{
+    const auto folder = sandbox.folder("src");
+    WriteFile(folder + "/a", "content");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.moveToTrash(folder + "/a", &entry), 0);
+    const auto whole = ReadFile(entry.infoPath);
+    auto later = calls;
+    later.now = anHourLater;
+    Trash recovery(later);
+    EXPECT_EQ(recovery.repair(entry, folder + "/a"), 0);
+    EXPECT_EQ(ReadFile(entry.infoPath), whole) << "a whole info file is kept";
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "lost" : "empty");
+        if (lost)
+            ASSERT_EQ(::unlink(entry.infoPath.c_str()), 0);
+        else
+            WriteFile(entry.infoPath, "");
+        EXPECT_EQ(recovery.repair(entry, folder + "/a"), 0);
+        EXPECT_EQ(ReadFile(entry.infoPath), expectedInfo(realPath(folder) + "/a", anHourLater()));
+        EXPECT_EQ(ReadFile(entry.filePath), "content");
+    }
+
+    WriteFile(folder + "/b", "b");
+    TrashEntry reserved;
+    ASSERT_EQ(trash.reserve(folder + "/b", folder + "/b", reserved), 0);
+    EXPECT_EQ(recovery.repair(reserved, folder + "/b"), ENOENT) << "its file never arrived";
+}
+
+// For a run that records its names before it creates anything.
+TEST_F(TrashTest, AProposedEntryIsReservedLater)
+{
+    const auto file = sandbox.folder("src") + "/a";
+    WriteFile(file, "content");
+    Trash trash(calls);
+    TrashEntry entry;
+    ASSERT_EQ(trash.propose(file, file, entry), 0);
+    EXPECT_EQ(entry, (TrashEntry{info("a"), trashed("a")}));
+    EXPECT_EQ(TreeOf(sandbox.homeTrash()), (Snapshot{{"files", FolderMark}, {"info", FolderMark}}));
+    ASSERT_EQ(trash.reserve(entry, file), 0);
+    EXPECT_EQ(ReadFile(entry.infoPath), expectedInfo(realPath(sandbox.root() + "/src") + "/a"));
+    EXPECT_EQ(trash.reserve(entry, file), EEXIST) << "the name is taken now";
+    ASSERT_EQ(trash.commit(entry, file), 0);
+    EXPECT_EQ(ReadFile(entry.filePath), "content");
+
+    Trash later(calls);
+    WriteFile(file, "again");
+    TrashEntry next;
+    ASSERT_EQ(later.propose(file, file, next), 0);
+    EXPECT_EQ(next.filePath, trashed("a.2"));
+    EXPECT_EQ(later.reserve(next, file), 0) << "a trash this object has not met yet";
+}
+
+TEST_F(TrashTest, FoldersAndMissingFilesAreRefused)
+{
+    const auto folder = sandbox.folder("src");
+    sandbox.folder("src/sub");
+    Trash trash(calls);
+    EXPECT_EQ(trash.moveToTrash(folder + "/sub"), EISDIR);
+    EXPECT_EQ(trash.moveToTrash(folder + "/missing"), ENOENT);
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/sub"));
+    EXPECT_EQ(TreeOf(sandbox.homeTrash()), (Snapshot{{"files", FolderMark}, {"info", FolderMark}}));
+}
+
+// A link bearing a target name goes to the trash itself; what it points to stays.
+TEST_F(TrashTest, ALinkIsTrashedAsALink)
+{
+    const auto folder = sandbox.folder("src");
+    WriteFile(folder + "/target", "pointed to");
+    ASSERT_EQ(::symlink("target", (folder + "/link").c_str()), 0);
+    Trash trash(calls);
+    ASSERT_EQ(trash.moveToTrash(folder + "/link"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(trashed("link")));
+    EXPECT_EQ(ReadFile(folder + "/target"), "pointed to");
+}
+
+TEST_F(TrashTest, FailuresLeaveTheFileWhereItWasAndNoEntry)
+{
+    struct Case
+    {
+        const char *name;
+        void (*inject)(TrashCalls &);
+        int error;
+    };
+    const Case cases[] = {
+        {"no trash folder can be made", [](TrashCalls &c) { c.mkdir = mkdirRefused; }, EACCES},
+        {"looking up fails", [](TrashCalls &c) { c.statx = statxFails; }, EIO},
+        {"the info file cannot be created", [](TrashCalls &c) { c.open = openInfoFails; }, ENOSPC},
+        {"writing the info file fails", [](TrashCalls &c) { c.write = writeFails; }, ENOSPC},
+        {"writing makes no progress", [](TrashCalls &c) { c.write = writeNothing; }, EIO},
+        {"closing reports a late error", [](TrashCalls &c) { c.close = closeReportsLateError; },
+         EIO},
+        {"the rename crosses volumes", [](TrashCalls &c) { c.rename = renameAcrossVolumes; },
+         EXDEV},
+        {"the rename is refused with and without its flag",
+         [](TrashCalls &c) { c.rename = renameRefused; }, EINVAL},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TrashSandbox own;
+        const auto file = own.folder("src") + "/a";
+        WriteFile(file, "content");
+        auto failing = calls;
+        c.inject(failing);
+        Trash trash(failing);
+        EXPECT_EQ(trash.moveToTrash(file), c.error);
+        EXPECT_EQ(ReadFile(file), "content");
+        if (exists(own.homeTrash())) {
+            EXPECT_EQ(TreeOf(own.homeTrash()),
+                      (Snapshot{{"files", FolderMark}, {"info", FolderMark}}));
+        }
+    }
+}
+
+TEST_F(TrashTest, CommitNeverReplacesAFileInFiles)
+{
+    for (const bool flagMissing : {false, true}) {
+        SCOPED_TRACE(flagMissing ? "without the no-replace flag" : "with the no-replace flag");
+        TrashSandbox own;
+        const auto file = own.folder("src") + "/a";
+        WriteFile(file, "content");
+        auto withRename = calls;
+        if (flagMissing)
+            withRename.rename = renameWithoutNoReplace;
+        Trash trash(withRename);
+        TrashEntry entry;
+        ASSERT_EQ(trash.reserve(file, file, entry), 0);
+        WriteFile(entry.filePath, "came first");
+        EXPECT_EQ(trash.commit(entry, file), EEXIST);
+        EXPECT_EQ(ReadFile(entry.filePath), "came first");
+        EXPECT_EQ(ReadFile(file), "content");
+    }
+}
+
+TEST_F(TrashTest, FlushSyncsEachTrashOnceUntilItSucceeds)
+{
+    const auto folder = sandbox.folder("src");
+    WriteFile(folder + "/a", "a");
+    WriteFile(folder + "/b", "b");
+    auto failing = calls;
+    failing.syncfs = syncfsFails;
+    Trash trash(failing);
+    ASSERT_EQ(trash.moveToTrash(folder + "/a"), 0);
+    ASSERT_EQ(trash.moveToTrash(folder + "/b"), 0);
+    EXPECT_EQ(trash.flush(), EIO);
+    EXPECT_EQ(syncCount, 1);
+    EXPECT_EQ(trash.flush(), EIO) << "a failed flush is tried again";
+    EXPECT_EQ(syncCount, 2);
+
+    syncCount = 0;
+    auto counted = calls;
+    counted.syncfs = syncfsCounted;
+    Trash working(counted);
+    WriteFile(folder + "/c", "c");
+    EXPECT_EQ(working.flush(), 0);
+    EXPECT_EQ(syncCount, 0) << "nothing written yet";
+    ASSERT_EQ(working.moveToTrash(folder + "/c"), 0);
+    EXPECT_EQ(working.flush(), 0);
+    EXPECT_EQ(working.flush(), 0);
+    EXPECT_EQ(syncCount, 1);
+}
+
+} // namespace
