@@ -14,8 +14,9 @@ namespace {
 
 constexpr int PathRole = Qt::UserRole;
 constexpr int DepthRole = Qt::UserRole + 1;
+constexpr int ItemHeight = 16;
 
-// Draws each entry shifted right by its depth in the folder tree.
+// Draws each entry shifted right by its depth in the folder tree, in rows of ItemHeight.
 class IndentDelegate : public QStyledItemDelegate
 {
 public:
@@ -31,7 +32,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(indent(index), 0);
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        return QSize(natural.width() + indent(index), ItemHeight);
     }
 
 private:
@@ -45,6 +47,10 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
 {
     setItemDelegate(new IndentDelegate(this));
     applyListBoxLook(this);
+    // Whole rows only: the list scrolls by rows, and its folder icons are scaled to the row.
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setIconSize(QSize(ItemHeight - 2, ItemHeight - 2));
     m_subfolders = m_reader.readFolders(m_folder, NameCollation());
     rebuild();
 }

@@ -13,6 +13,11 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra
   # Real file-system tests: a case-insensitive volume through FUSE.
   exfatprogs exfat-fuse fuse3
+  # [window] run-time (the program needs it, not only the tests): Qt's own texts in Russian,
+  # qtbase_ru.qm (Yes/No, OK, the edit fields' context menu).
+  qt6-translations-l10n
+  # [window] test-only: QWindowSystemInterface, to queue input as the window system does.
+  qt6-base-private-dev
 )
 
 missing=()

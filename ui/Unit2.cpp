@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -105,6 +106,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(392, 423);
     setFont(windowFont());
+    setPalette(classicPalette());
     // Closing the main window ends the program even while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -120,6 +122,8 @@ void TForm2::createMemos()
     Memo1 = createMemo(this, QStringLiteral("Memo1"));
     Memo1->setGeometry(rect());
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The memo's teal and yellow are for its text; the scroll bar keeps the system's colours.
+    Memo1->verticalScrollBar()->setPalette(classicPalette());
     Memo1->setTabChangesFocus(true);
     Memo1->setPlainText(usageText());
     Memo1->installEventFilter(this);

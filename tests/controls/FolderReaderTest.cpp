@@ -126,7 +126,8 @@ TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
         {"removed folder", folder / "gone", 0, "File not found"},
         {"path through a file", file + "/sub", 0, "Invalid filename"},
         {"a file, not a folder", file, 0, "Invalid filename"},
-        {"access denied", folder.path(), EACCES, "File access denied"},
+        {"access denied to a folder that cannot be entered", folder / "locked", EACCES,
+         "File access denied"},
         {"too many open files", folder.path(), EMFILE, "Too many open files"},
         {"drive not ready", folder.path(), EIO, "I/O error 5"},
     };

@@ -207,7 +207,7 @@ TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
 TEST_F(TDirectoryListBoxTest, AFileListThatCannotFollowMovesTheFolderListBack)
 {
     fileList.setFolderReader(FolderReader([](const char *) -> DIR * {
-        errno = EACCES;
+        errno = EIO;
         return nullptr;
     }));
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);

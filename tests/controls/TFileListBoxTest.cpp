@@ -173,13 +173,18 @@ TEST_F(TFileListBoxTest, AFolderThatCannotBeReadChangesNothing)
     const Case cases[] = {
         {"removed folder", [&] { list.setDirectory(folder / "gone"); }, "File not found"},
         {"path through a file", [&] { list.setDirectory(file + "/sub"); }, "Invalid filename"},
-        {"access denied",
+        {"access denied to a folder that cannot be entered",
          [&] {
              list.setFolderReader(failingReader(EACCES));
-             list.Update();
+             list.setDirectory(folder / "locked");
          },
          "File access denied"},
-        {"device error on a mask change", [&] { list.setMask("*.jpg"); }, "File access denied"},
+        {"device error on a mask change",
+         [&] {
+             list.setFolderReader(failingReader(EIO));
+             list.setMask("*.jpg");
+         },
+         "I/O error 5"},
         {"read error part-way",
          [&] {
              list.setFolderReader(FolderReader(::opendir, [calls = 0](DIR *dir) mutable {
@@ -236,11 +241,11 @@ TEST(TFileListBox, AFailedFirstReadIsReportedOnceAndTheNextChangeReads)
         folder.file("a.txt");
         TFileListBox list;
         list.setDirectory(folder.path());
-        list.setFolderReader(failingReader(EACCES));
+        list.setFolderReader(failingReader(EIO));
         QSignalSpy changed(&list, &TFileListBox::changed);
         const std::vector<QString> messages = c.firstRead(list);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages.front().startsWith("File access denied"));
+        EXPECT_TRUE(messages.front().startsWith("I/O error 5"));
         {
             ErrorBoxCloser closer;
             list.show();

@@ -209,7 +209,7 @@ TEST(HelpWindow, EscHidesItAndTheHelpButtonBringsItBackAsItWas)
 
     auto *helpButton = child<QPushButton>(main, "But_Help");
     QTest::mouseClick(helpButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+    ASSERT_TRUE(waitForFocus(&help));
     help.move(300, 120);
     auto *memo = child<QPlainTextEdit>(help, "Memo1");
     memo->verticalScrollBar()->setValue(7);
@@ -237,11 +237,11 @@ TEST(HelpWindow, HelpButtonBringsAShownWindowToTheFront)
     main.setHelpWindow(&help);
     ASSERT_TRUE(showActive(&main));
     QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+    ASSERT_TRUE(waitForFocus(&help));
 
     ASSERT_TRUE(showActive(&main));
     QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&help));
+    EXPECT_TRUE(waitForFocus(&help));
     EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(help, "Memo1"));
     EXPECT_TRUE(main.isVisible() && main.isEnabled());
 }

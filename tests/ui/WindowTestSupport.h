@@ -28,6 +28,9 @@ void retype(QWidget *widget, const QString &text);
 
 // Shows a window and waits until it is the active one.
 bool showActive(QWidget *window);
+// Waits until the window has the focus. (Qt calls a window active also while another window
+// of its transient family has the focus.)
+bool waitForFocus(const QWidget *window);
 
 // Answers the message boxes that open while it lives, in order, and records what they showed.
 class MessageBoxAnswerer : public QObject
