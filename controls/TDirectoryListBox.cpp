@@ -121,6 +121,12 @@ void TDirectoryListBox::setFolderReader(FolderReader reader)
     m_reader = std::move(reader);
 }
 
+void TDirectoryListBox::resizeEvent(QResizeEvent *event)
+{
+    QListWidget::resizeEvent(event);
+    setViewportMargins(0, 0, 0, partRowHeight(this, ItemHeight));
+}
+
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListWidget::mouseDoubleClickEvent(event);

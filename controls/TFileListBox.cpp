@@ -14,6 +14,8 @@ namespace {
 
 // The busy cursor shows once a read reaches this many entries, while the folder is still read.
 constexpr std::size_t BusyThreshold = 100;
+// The height of a row in the window's font.
+constexpr int ItemHeight = 13;
 
 bool isMouseEvent(const QEvent *event)
 {
@@ -168,6 +170,12 @@ void TFileListBox::focusInEvent(QFocusEvent *event)
     if (!hadFocusRow)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     viewport()->update();
+}
+
+void TFileListBox::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    setViewportMargins(0, 0, 0, partRowHeight(this, ItemHeight));
 }
 
 void TFileListBox::focusOutEvent(QFocusEvent *event)

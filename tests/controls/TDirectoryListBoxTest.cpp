@@ -234,3 +234,29 @@ TEST_F(TDirectoryListBoxTest, ASubfolderNameThatIsNotUtf8Opens)
 }
 
 } // namespace
+
+namespace {
+
+// Rows of 16 pixels, five of them whole in the list's 84 pixels, like the platform's list
+// with ItemHeight 16 and IntegralHeight.
+TEST_F(TDirectoryListBoxTest, ShowsWholeRowsOfSixteenPixels)
+{
+    dirList.resize(148, 84);
+    for (const std::string &deep : {folder.path(), folder.folder("d1/d2/d3/d4/d5/d6/d7")}) {
+        SCOPED_TRACE(deep);
+        dirList.setDirectory(deep);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return dirList.viewport()->rect().contains(
+                dirList.visualItemRect(dirList.currentItem()));
+        }));
+        EXPECT_EQ(dirList.viewport()->height(), 5 * 16);
+        for (int row = 0; row < dirList.count(); ++row) {
+            const QRect rect = dirList.visualItemRect(dirList.item(row));
+            EXPECT_EQ(rect.height(), 16);
+            EXPECT_EQ(rect.top() % 16, 0) << "row " << row << " is cut";
+        }
+        EXPECT_LE(dirList.iconSize().height(), 16);
+    }
+}
+
+} // namespace

@@ -418,3 +418,32 @@ TEST(TFileListBox, TheBusyCursorShowsWhileALongFolderIsReadAndGoesOnAnError)
 }
 
 } // namespace
+
+namespace {
+
+// Rows of 13 pixels, five of them whole in the list's 69 pixels, like the platform's list
+// with ItemHeight 13 and IntegralHeight.
+TEST_F(TFileListBoxTest, ShowsWholeRowsOfThirteenPixels)
+{
+    list.setFont([] {
+        QFont font(QStringLiteral("DejaVu Sans Condensed"));
+        font.setPixelSize(11);
+        return font;
+    }());
+    list.resize(148, 69);
+    for (int i = 0; i < 10; ++i)
+        folder.file("more" + std::to_string(i) + ".txt");
+    list.Update();
+    for (int top : {0, 3, list.count() - 5}) {
+        SCOPED_TRACE(top);
+        list.scrollTo(list.model()->index(top, 0), QAbstractItemView::PositionAtTop);
+        EXPECT_EQ(list.viewport()->height(), 5 * 13);
+        for (int row = 0; row < list.count(); ++row) {
+            const QRect rect = list.visualRect(list.model()->index(row, 0));
+            EXPECT_EQ(rect.height(), 13);
+            EXPECT_EQ(rect.top() % 13, 0) << "row " << row << " is cut";
+        }
+    }
+}
+
+} // namespace

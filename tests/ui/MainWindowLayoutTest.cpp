@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -97,6 +98,30 @@ TEST_F(MainWindowLayout, StacksTheExtensionFieldAndTheArrowButtonOnTop)
     auto *mask = child<QWidget>(m_form, "Edit_Mask");
     const int itemMiddle = other->mapTo(&m_form, other->rect().center()).y();
     EXPECT_NEAR(itemMiddle, mask->geometry().center().y(), 1);
+}
+
+// Five whole rows each: 16-pixel folder rows and 13-pixel file rows. A working folder whose
+// chain from the root fills the folder list still shows the root at the top.
+TEST(MainWindowLists, ShowFiveWholeRowsWithTheRootInViewAtStart)
+{
+    TempFolder root;
+    QString deep = root.path();
+    for (int level = 0; QDir::cleanPath(deep).count(QLatin1Char('/')) < 4; ++level)
+        deep += QStringLiteral("/d%1").arg(level);
+    if (QDir::cleanPath(deep).count(QLatin1Char('/')) > 4)
+        GTEST_SKIP() << "the temporary folder lies too deep: " << deep.toStdString();
+    WorkingFolder cwd(deep);
+    TForm1 form;
+    ASSERT_TRUE(showActive(&form));
+
+    auto *folders = child<QListWidget>(form, "DLBox1");
+    ASSERT_EQ(folders->currentRow(), 4);
+    EXPECT_EQ(folders->visualItemRect(folders->item(0)).top(), 0);
+    EXPECT_EQ(folders->visualItemRect(folders->item(4)).bottom(), 5 * 16 - 1);
+    EXPECT_EQ(folders->viewport()->height(), 5 * 16);
+
+    auto *files = child<QAbstractItemView>(form, "FLBox1");
+    EXPECT_EQ(files->viewport()->height(), 5 * 13);
 }
 
 TEST_F(MainWindowLayout, UsesTheButtonFontsAndLimits)
