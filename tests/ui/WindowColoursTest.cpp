@@ -6,12 +6,15 @@
 #include "ui/WindowLook.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMetaEnum>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -160,6 +163,55 @@ TEST_F(WindowColours, ADarkDesktopPaletteChangesNoColourOfEitherWindow)
     TForm2 darkHelp;
     EXPECT_EQ(coloursOf(darkMain), mainColours) << "windows opened under the dark palette";
     EXPECT_EQ(coloursOf(darkHelp), helpColours);
+}
+
+// The same under a dark desktop theme where the test can reach one: GTK's dark theme through
+// Qt's GTK platform theme, which needs an X display. The colours are taken here and compared
+// by a child run of this test program under that theme.
+TEST_F(WindowColours, ADarkDesktopThemeChangesNoColourOfEitherWindow)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display for a desktop theme";
+    QTemporaryDir colours;
+    ASSERT_TRUE(colours.isValid());
+    {
+        TForm1 main;
+        TForm2 help;
+        QFile file(colours.filePath(QStringLiteral("colours")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((coloursOf(main) + coloursOf(help)).join(u'\n').toUtf8());
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
+    environment.insert(QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita:dark"));
+    environment.insert(QStringLiteral("QUILLORY_COLOURS"),
+                       colours.filePath(QStringLiteral("colours")));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=WindowColours.UnderTheDarkDesktopTheme")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    if (output.contains(QStringLiteral("[  SKIPPED ]")))
+        GTEST_SKIP() << "no dark desktop theme here";
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// The child run of the test above.
+TEST_F(WindowColours, UnderTheDarkDesktopTheme)
+{
+    const QString expected = qEnvironmentVariable("QUILLORY_COLOURS");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ADarkDesktopThemeChangesNoColourOfEitherWindow";
+    if (luminance(QApplication::palette().color(QPalette::Window)) > 0.2)
+        GTEST_SKIP() << "the desktop theme here is not dark";
+    QFile file(expected);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TForm1 main;
+    TForm2 help;
+    EXPECT_EQ((coloursOf(main) + coloursOf(help)).join(u'\n'), QString::fromUtf8(file.readAll()));
 }
 
 // Navy on the window's face is about 14:1; the disabled text is exempt, as WCAG exempts it.
