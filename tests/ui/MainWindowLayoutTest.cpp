@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -218,6 +220,29 @@ TEST_F(MainWindowLayout, ExtensionFieldIsEnabledExactlyForTheOtherChoice)
     EXPECT_FALSE(mask->isEnabled());
     EXPECT_EQ(mask->text(), QStringLiteral("bmp"));
     EXPECT_EQ(shownText(child<QWidget>(m_form, "Lab_File")), preview);
+}
+
+// Whatever the user's locale: the tests run in the C locale.
+TEST_F(MainWindowLayout, EditFieldsOfferTheirContextMenuInRussian)
+{
+    ASSERT_TRUE(showActive(&m_form));
+    for (const char *name : {"Edit1", "Edit_Simv", "RxSpin_Numb"}) {
+        SCOPED_TRACE(name);
+        auto *edit = child<QLineEdit>(m_form, name);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit, &click);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList items;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                items << action->text().section(u'\t', 0, 0);
+        }
+        menu->close();
+        EXPECT_EQ(items, QStringList({"&Отменить действие", "&Повторить действие", "&Вырезать",
+                                      "&Копировать", "В&ставить", "Удалить", "Выделить всё"}));
+    }
 }
 
 TEST_F(MainWindowLayout, EscClosesTheWindowFromAnyControl)

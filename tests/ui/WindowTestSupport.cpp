@@ -81,6 +81,8 @@ bool MessageBoxAnswerer::eventFilter(QObject *watched, QEvent *event)
     seen.buttons = box->standardButtons();
     seen.defaultButton = box->standardButton(box->defaultButton());
     seen.owner = box->parentWidget();
+    for (QAbstractButton *button : box->buttons())
+        seen.buttonTexts.insert(box->standardButton(button), button->text());
     m_boxes << seen;
     const auto answer = m_answers.value(m_boxes.size() - 1, QMessageBox::No);
     QMetaObject::invokeMethod(

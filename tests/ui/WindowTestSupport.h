@@ -45,6 +45,7 @@ public:
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         const QWidget *owner = nullptr;
+        QMap<QMessageBox::StandardButton, QString> buttonTexts;
     };
 
     explicit MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers);
