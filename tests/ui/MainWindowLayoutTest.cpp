@@ -7,11 +7,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -220,6 +224,85 @@ TEST_F(MainWindowLayout, ExtensionFieldIsEnabledExactlyForTheOtherChoice)
     EXPECT_FALSE(mask->isEnabled());
     EXPECT_EQ(mask->text(), QStringLiteral("bmp"));
     EXPECT_EQ(shownText(child<QWidget>(m_form, "Lab_File")), preview);
+}
+
+// The count labels keep their 108 pixels and narrow their letters so a six-digit count shows
+// whole: no column at either edge is drawn on.
+TEST_F(MainWindowLayout, CountLabelsShowASixDigitCountWhole)
+{
+    for (const char *name : {"Lab1", "Lab2"}) {
+        auto *label = child<QLabel>(m_form, name);
+        for (const QString text :
+             {QStringLiteral("Всего 100000 файлов"), QStringLiteral("Всего 999999 файлов")}) {
+            SCOPED_TRACE(std::string(name) + " " + text.toStdString());
+            label->setText(text);
+            EXPECT_EQ(label->width(), 108);
+            EXPECT_EQ(label->font().pixelSize(), 11);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width());
+            const QImage image = label->grab().toImage();
+            const QColor face = image.pixelColor(0, 0);
+            for (int y = 0; y < image.height(); ++y) {
+                EXPECT_EQ(image.pixelColor(0, y), face);
+                EXPECT_EQ(image.pixelColor(image.width() - 1, y), face);
+            }
+        }
+    }
+}
+
+int captionWidth(const QWidget *control, const QString &caption)
+{
+    int width = 0;
+    for (const QString &line : caption.split(u'\n'))
+        width = std::max(width, control->fontMetrics().horizontalAdvance(line));
+    return width;
+}
+
+// The room a control's style leaves for its caption.
+int captionRoom(QWidget *control)
+{
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return button->style()
+            ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+            .width();
+    }
+    if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        return check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width();
+    }
+    if (auto *radio = qobject_cast<QRadioButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        return radio->style()
+            ->subElementRect(QStyle::SE_RadioButtonContents, &option, radio)
+            .width();
+    }
+    if (auto *box = qobject_cast<QGroupBox *>(control))
+        return box->width() - 2 * box->fontMetrics().averageCharWidth();
+    return control->contentsRect().width();
+}
+
+// A text that fits in the design's font must fit here too.
+TEST_F(MainWindowLayout, EveryCaptionFitsItsControl)
+{
+    TForm2 help;
+    QList<QWidget *> controls = m_form.findChildren<QWidget *>();
+    controls += help.findChildren<QWidget *>();
+    int checked = 0;
+    for (QWidget *control : controls) {
+        const bool captioned = qobject_cast<QLabel *>(control) ||
+                               qobject_cast<QAbstractButton *>(control) ||
+                               qobject_cast<QGroupBox *>(control);
+        const QString caption = shownText(control);
+        if (!captioned || caption.isEmpty() || control->objectName() == "SText_PName")
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_LE(captionWidth(control, caption), captionRoom(control)) << caption.toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 19);
 }
 
 // Whatever the user's locale: the tests run in the C locale.
