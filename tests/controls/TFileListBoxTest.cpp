@@ -5,6 +5,8 @@
 #include "controls/EInOutError.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -443,6 +445,47 @@ TEST_F(TFileListBoxTest, ShowsWholeRowsOfThirteenPixels)
             EXPECT_EQ(rect.height(), 13);
             EXPECT_EQ(rect.top() % 13, 0) << "row " << row << " is cut";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Tabbing into a list with nothing selected shows where the focus is: a focus rectangle on the
+// first row (in an empty list, where the first row would be), gone when the focus leaves.
+TEST(TFileListBox, ShowsAFocusRectangleOnTheFirstRowWhileNothingIsSelected)
+{
+    for (const int files : {3, 0}) {
+        SCOPED_TRACE(files);
+        TestFolder folder;
+        for (int i = 0; i < files; ++i)
+            folder.file("f" + std::to_string(i) + ".txt");
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *list = new TFileListBox(&window);
+        list->setGeometry(0, 30, 148, 69);
+        list->setDirectory(folder.path());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const QImage unfocused = list->viewport()->grab().toImage();
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(list->hasFocus());
+        ASSERT_EQ(list->ItemIndex(), -1);
+        const QImage focused = list->viewport()->grab().toImage();
+        // The style may draw the rectangle's edge a pixel beyond the row.
+        const int row = 13, below = row + 1;
+        EXPECT_NE(focused.copy(0, 0, focused.width(), row),
+                  unfocused.copy(0, 0, focused.width(), row));
+        EXPECT_EQ(focused.copy(0, below, focused.width(), focused.height() - below),
+                  unfocused.copy(0, below, focused.width(), focused.height() - below));
+
+        QTest::keyClick(list, Qt::Key_Backtab);
+        ASSERT_TRUE(before->hasFocus());
+        EXPECT_EQ(list->viewport()->grab().toImage(), unfocused);
     }
 }
 
