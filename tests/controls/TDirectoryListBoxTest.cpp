@@ -222,6 +222,34 @@ TEST_F(TDirectoryListBoxTest, AFileListThatCannotFollowMovesTheFolderListBack)
     EXPECT_EQ(read.count(), 0);
 }
 
+// A folder that can be entered but not listed (mode 0311) opens, empty: no subfolders, no files.
+TEST_F(TDirectoryListBoxTest, AFolderThatCanBeEnteredButNotListedOpensEmpty)
+{
+    const std::string unlisted = folder / "b";
+    const auto listingDenied = [unlisted](const char *path) -> DIR * {
+        if (path == unlisted) {
+            errno = EACCES;
+            return nullptr;
+        }
+        return ::opendir(path);
+    };
+    dirList.setFolderReader(FolderReader(listingDenied));
+    fileList.setFolderReader(FolderReader(listingDenied));
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    {
+        ErrorBoxCloser closer;
+        doubleClick(rowOf("b"));
+        EXPECT_TRUE(closer.boxes.empty());
+    }
+    EXPECT_EQ(dirList.Directory(), unlisted);
+    EXPECT_EQ(dirList.count(), depth + 1) << "the chain down to it, no subfolders";
+    EXPECT_EQ(fileList.Directory(), unlisted);
+    EXPECT_EQ(fileList.count(), 0);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(read.count(), 1);
+}
+
 TEST_F(TDirectoryListBoxTest, ASubfolderNameThatIsNotUtf8Opens)
 {
     folder.folder("caf\xe9");
