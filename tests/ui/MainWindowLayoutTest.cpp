@@ -232,7 +232,7 @@ TEST_F(MainWindowLayout, CountLabelsShowASixDigitCountWhole)
 {
     for (const char *name : {"Lab1", "Lab2"}) {
         auto *label = child<QLabel>(m_form, name);
-        for (const QString text :
+        for (const QString &text :
              {QStringLiteral("Всего 100000 файлов"), QStringLiteral("Всего 999999 файлов")}) {
             SCOPED_TRACE(std::string(name) + " " + text.toStdString());
             label->setText(text);
