@@ -193,6 +193,9 @@ TEST_F(WindowColours, ADarkDesktopThemeChangesNoColourOfEitherWindow)
                 {QStringLiteral("--gtest_filter=WindowColours.UnderTheDarkDesktopTheme")});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    if (QString::fromLocal8Bit(child.readAllStandardError())
+            .contains(QStringLiteral("could not connect to display")))
+        GTEST_SKIP() << "the X display cannot be reached";
     if (output.contains(QStringLiteral("[  SKIPPED ]")))
         GTEST_SKIP() << "no dark desktop theme here";
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
