@@ -22,8 +22,6 @@ public:
     // and releases of keys and buttons pressed while blocked.
     void release();
 
-    bool isBlocking() const { return m_blocking; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

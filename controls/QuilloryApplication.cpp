@@ -61,6 +61,9 @@ QWidget *boxOwner(QObject *receiver)
     return widget && widget->isVisible() ? widget->window() : nullptr;
 }
 
+// Room a window manager's title bar takes beside the caption: icon, buttons, margins.
+constexpr int TitleBarControlsWidth = 128;
+
 // A box sized for a short message is narrower than its caption, which a window manager then
 // shortens ("Qu... 1.0"): the box gets room for the whole caption in a bold title font.
 void keepCaptionWhole(QMessageBox &box)
@@ -70,8 +73,8 @@ void keepCaptionWhole(QMessageBox &box)
         return;
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
-    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) +
-                      QuilloryApplication::TitleBarControlsWidth;
+    const int width =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarControlsWidth;
     grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
                   grid->rowCount(), 0, 1, grid->columnCount());
 }

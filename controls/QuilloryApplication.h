@@ -16,8 +16,6 @@ public:
     static constexpr const char *StartupErrorTitle = "Application Error";
     static constexpr const char *OutOfMemoryMessage = "Out of memory";
     static constexpr const char *UnknownErrorMessage = "Unknown error";
-    // Room a window manager's title bar takes beside the caption: icon, buttons, margins.
-    static constexpr int TitleBarControlsWidth = 128;
 
     QuilloryApplication(int &argc, char **argv);
 

@@ -252,8 +252,8 @@ void TForm1::setTabOrders()
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
-// Owned by this window, the help window is the program's secondary window to the window
-// manager (no taskbar entry of its own) while keeping its own frame, place and size.
+// Owned by this window (its transient parent), the help window is the program's secondary
+// window rather than a second program window, while keeping its own frame, place and size.
 void TForm1::setHelpWindow(QWidget *helpWindow)
 {
     m_helpWindow = helpWindow;
