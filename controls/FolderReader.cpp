@@ -42,6 +42,16 @@ std::optional<EntryKind> kindOf(DIR *dir, const dirent &entry)
     return std::nullopt;
 }
 
+// A folder that may be entered but not listed (mode 0311, or another user's with execute only)
+// is no error: it is entered, and its search finds nothing. Only a folder that cannot be
+// entered at all is one.
+bool canEnterUnlisted(const std::string &folder, int error)
+{
+    struct stat entered;
+    return (error == EACCES || error == EPERM) && stat((folder + "/.").c_str(), &entered) == 0 &&
+           S_ISDIR(entered.st_mode);
+}
+
 } // namespace
 
 FolderReader::FolderReader(OpenFolder openFolder, ReadEntry readEntry)
@@ -51,16 +61,21 @@ FolderReader::FolderReader(OpenFolder openFolder, ReadEntry readEntry)
 void FolderReader::checkFolder(const std::string &folder) const
 {
     FolderHandle dir(m_openFolder(folder.c_str()));
-    if (!dir)
-        throw EInOutError(errno);
+    const int error = errno;
+    if (!dir && !canEnterUnlisted(folder, error))
+        throw EInOutError(error);
 }
 
 std::vector<FolderEntry> FolderReader::entries(const std::string &folder,
                                                const Progress &progress) const
 {
     FolderHandle dir(m_openFolder(folder.c_str()));
-    if (!dir)
-        throw EInOutError(errno);
+    if (!dir) {
+        const int error = errno;
+        if (canEnterUnlisted(folder, error))
+            return {};
+        throw EInOutError(error);
+    }
     std::vector<FolderEntry> result;
     for (;;) {
         errno = 0;

@@ -33,10 +33,11 @@ public:
     // folder fail to open or to read.
     explicit FolderReader(OpenFolder openFolder = ::opendir, ReadEntry readEntry = ::readdir);
 
-    // Throws EInOutError with the errno of the failure; nothing is read then.
+    // Throws EInOutError with the errno of the failure; nothing is read then. A folder that can
+    // be entered but not listed holds nothing.
     std::vector<FolderEntry> entries(const std::string &folder,
                                      const Progress &progress = {}) const;
-    // Throws EInOutError when the folder cannot be opened.
+    // Throws EInOutError when the folder cannot be entered.
     void checkFolder(const std::string &folder) const;
 
     // The files of folder that mask matches, in list order.

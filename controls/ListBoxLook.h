@@ -13,3 +13,10 @@ inline void applyListBoxLook(QAbstractItemView *view)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
+
+// What a list would show of a row below its whole rows. The platform's lists show whole rows
+// only (IntegralHeight), so this much of the list is left blank below the last one.
+inline int partRowHeight(const QAbstractItemView *view, int rowHeight)
+{
+    return (view->height() - 2 * view->frameWidth()) % rowHeight;
+}

@@ -3,6 +3,9 @@
 #include "controls/QuilloryApplication.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
@@ -60,12 +63,31 @@ QWidget *boxOwner(QObject *receiver)
     return widget && widget->isVisible() ? widget->window() : nullptr;
 }
 
+// Room a window manager's title bar takes beside the caption: icon, buttons, margins.
+constexpr int TitleBarControlsWidth = 128;
+
+// A box sized for a short message is narrower than its caption, which a window manager then
+// shortens ("Qu... 1.0"): the box gets room for the whole caption in a bold title font.
+void keepCaptionWhole(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int width =
+        QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarControlsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void showBox(const QString &title, const QString &text, QWidget *owner)
 {
     const QPointer<QWidget> previous = owner;
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, owner);
     // Messages carry file names; they are never markup.
     box.setTextFormat(Qt::PlainText);
+    keepCaptionWhole(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     // Not every window manager hands the activation back to the box's owner.
@@ -75,7 +97,12 @@ void showBox(const QString &title, const QString &text, QWidget *owner)
 
 } // namespace
 
-QuilloryApplication::QuilloryApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+QuilloryApplication::QuilloryApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    if (m_qtTexts.load(QStringLiteral("qtbase_ru"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTexts);
+}
 
 bool QuilloryApplication::notify(QObject *receiver, QEvent *event)
 {

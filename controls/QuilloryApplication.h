@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <functional>
 
 inline constexpr const char *ApplicationTitle = "Quillory  ver 1.0";
 
 // The application object: every event dispatch runs inside the guard, which shows an
-// escaping error in the error box and lets the loop go on.
+// escaping error in the error box and lets the loop go on. Qt's own texts (Yes, No, OK, the
+// edit fields' menu) are Russian like the rest of the program, whatever the user's locale.
 class QuilloryApplication : public QApplication
 {
     Q_OBJECT
@@ -39,4 +41,7 @@ public:
     // Text of the "Application Error" box: the kind of error, the program file, the message.
     static QString startupErrorText(const QString &kind, const QString &program,
                                     const QString &message);
+
+private:
+    QTranslator m_qtTexts;
 };

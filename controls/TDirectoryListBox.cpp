@@ -16,8 +16,9 @@ namespace {
 
 constexpr int PathRole = Qt::UserRole;
 constexpr int DepthRole = Qt::UserRole + 1;
+constexpr int ItemHeight = 16;
 
-// Draws each entry shifted right by its depth in the folder tree.
+// Draws each entry shifted right by its depth in the folder tree, in rows of ItemHeight.
 class IndentDelegate : public QStyledItemDelegate
 {
 public:
@@ -33,7 +34,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(indent(index), 0);
+        const QSize natural = QStyledItemDelegate::sizeHint(option, index);
+        return QSize(natural.width() + indent(index), ItemHeight);
     }
 
 private:
@@ -47,6 +49,10 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
 {
     setItemDelegate(new IndentDelegate(this));
     applyListBoxLook(this);
+    // Whole rows only: the list scrolls by rows, and its folder icons are scaled to the row.
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setIconSize(QSize(ItemHeight - 2, ItemHeight - 2));
     m_subfolders = m_reader.readFolders(m_folder, NameCollation());
     rebuild();
 }
@@ -115,6 +121,12 @@ void TDirectoryListBox::openEntry(int row)
 void TDirectoryListBox::setFolderReader(FolderReader reader)
 {
     m_reader = std::move(reader);
+}
+
+void TDirectoryListBox::resizeEvent(QResizeEvent *event)
+{
+    QListWidget::resizeEvent(event);
+    setViewportMargins(0, 0, 0, partRowHeight(this, ItemHeight));
 }
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent *event)

@@ -45,6 +45,7 @@ signals:
     void changed();
 
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -9,11 +9,15 @@
 #include "controls/QuilloryApplication.h"
 
 #include <QEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
 // The busy cursor shows once a read reaches this many entries, while the folder is still read.
 constexpr std::size_t BusyThreshold = 100;
+// The height of a row in the window's font.
+constexpr int ItemHeight = 13;
 
 bool isMouseEvent(const QEvent *event)
 {
@@ -167,6 +171,35 @@ void TFileListBox::focusInEvent(QFocusEvent *event)
     QListView::focusInEvent(event);
     if (!hadFocusRow)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
+
+void TFileListBox::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    setViewportMargins(0, 0, 0, partRowHeight(this, ItemHeight));
+}
+
+void TFileListBox::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+// With no item selected the list still shows where it has the focus: a focus rectangle on the
+// first row, where the platform's list kept its caret (an empty list shows it all the same).
+void TFileListBox::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = count() > 0 ? visualRect(m_model->index(0))
+                              : QRect(0, 0, viewport()->width(), fontMetrics().height());
+    option.backgroundColor = palette().color(QPalette::Base);
+    QPainter painter(viewport());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 bool TFileListBox::viewportEvent(QEvent *event)

@@ -28,6 +28,8 @@ test_packages=(
   exfatprogs exfat-fuse
   # Checks of the installed desktop entry and AppStream metadata.
   desktop-file-utils appstream
+  # QWindowSystemInterface, to queue input as the window system does.
+  qt6-base-private-dev
 )
 
 # Building the Debian package (CPack reads the binary's libraries with file) and lintian.

@@ -22,6 +22,7 @@ public:
         Qt::WindowModality modality;
         Qt::TextFormat format;
         QWidget *parent;
+        int width;
     };
 
     ErrorBoxCloser()
@@ -39,7 +40,8 @@ private:
         if (!box || !box->isVisible())
             return;
         boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                         box->windowModality(), box->textFormat(), box->parentWidget()});
+                         box->windowModality(), box->textFormat(), box->parentWidget(),
+                         box->width()});
         box->button(QMessageBox::Ok)->click();
     }
 

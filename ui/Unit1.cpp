@@ -3,6 +3,7 @@
 #include "ui/Unit1.h"
 
 #include "controls/BusyCursor.h"
+#include "controls/InputBlocker.h"
 #include "controls/QuilloryApplication.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TDriveComboBox.h"
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <cmath>
 #include <tuple>
 
@@ -105,10 +105,14 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(392, 423);
     setFont(windowFont());
-    QPalette navy = palette();
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        navy.setColor(role, VclColor::Navy);
+    // Navy text on the classic face; disabled text keeps the face's grey.
+    QPalette navy = classicPalette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            navy.setColor(group, role, VclColor::Navy);
+    }
     setPalette(navy);
+    m_inputBlocker = new InputBlocker(this);
 
     // Creation order is stacking order: Edit_Mask lies over RGroup, BitBtn1 over both panes.
     std::tie(GBox1, DCBox1, DLBox1, FLBox1, Edit1, Lab1) =
@@ -148,6 +152,8 @@ TForm1::Pane TForm1::createPane(int side, int left, const QString &caption)
                         QRect(56, 211, 108, 20));
     count->setAlignment(Qt::AlignCenter);
     count->setTextFormat(Qt::PlainText);
+    // The face here is wider than the one the box was sized for: a six-digit count must fit.
+    count->setFont(fittedFont(count->font(), countCaption(999999), count->width()));
     useWindowColour(drives);
     useWindowColour(folders);
     useWindowColour(files);
@@ -248,9 +254,13 @@ void TForm1::setTabOrders()
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
+// Owned by this window (its transient parent), the help window is the program's secondary
+// window rather than a second program window, while keeping its own frame, place and size.
 void TForm1::setHelpWindow(QWidget *helpWindow)
 {
     m_helpWindow = helpWindow;
+    if (helpWindow)
+        helpWindow->setParent(this, helpWindow->windowFlags() | Qt::Window);
 }
 
 void TForm1::FormCreate()
@@ -320,24 +330,41 @@ void TForm1::But_StartClick()
     if (FLBox1->count() == 0 || !askAboutSystemFiles())
         return;
 
-    QPointer<QWidget> focused = focusWidget();
-    setRunControlsEnabled(false);
-    const auto enableAgain = qScopeGuard([this, focused] {
-        setRunControlsEnabled(true);
-        if (focused && focused->isEnabled())
-            focused->setFocus();
-    });
+    const QPointer<QWidget> focused = focusWidget();
+    const BusyCursor busy(true);
+    beginRun();
+    try {
+        runBatch(batchSettings());
+        FLBox1->Update();
+        FLBox2->Update();
+    } catch (...) {
+        endRun(focused);
+        throw;
+    }
+    endRun(focused);
+}
 
-    runBatch(batchSettings());
-    FLBox1->Update();
-    FLBox2->Update();
+// The run takes no input: what the user clicks or types meanwhile is dropped, and the focus
+// waits on the window itself, so disabling the focused control does not pass it (and the next
+// Enter) on to But_Close.
+void TForm1::beginRun()
+{
+    m_inputBlocker->block();
+    setFocus(Qt::OtherFocusReason);
+    setRunControlsEnabled(false);
+}
+
+void TForm1::endRun(const QPointer<QWidget> &focused)
+{
+    m_inputBlocker->release();
+    setRunControlsEnabled(true);
+    if (focused && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::runBatch(const TBatchSettings &settings)
 {
-    const BusyCursor busy(true);
-
-    // The window keeps repainting during a long run but takes no input until it ends.
+    // The window keeps repainting during a long run; its input waits to be dropped at the end.
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     RunBatch(settings, FLBox1->fullPaths(), [&sinceRepaint] {
@@ -346,8 +373,6 @@ void TForm1::runBatch(const TBatchSettings &settings)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         sinceRepaint.restart();
     });
-    // Input held back during the run now reaches the disabled controls, which drop it.
-    QCoreApplication::processEvents();
 }
 
 bool TForm1::askAboutSystemFiles()
@@ -371,7 +396,7 @@ bool TForm1::confirmSystemFolder()
 void TForm1::setRunControlsEnabled(bool enabled)
 {
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child != But_Close)
+        if (child != But_Close && !child->isWindow())
             child->setEnabled(enabled);
     }
     if (enabled)

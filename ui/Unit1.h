@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <tuple>
 
+class InputBlocker;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -27,7 +28,8 @@ class TForm1 : public QWidget
 public:
     explicit TForm1(QWidget *parent = nullptr);
 
-    // The window that But_Help shows; start-up creates it after this one.
+    // The window that But_Help shows; start-up creates it after this one. It becomes a window
+    // of this one's.
     void setHelpWindow(QWidget *helpWindow);
 
     void FormCreate();
@@ -65,6 +67,8 @@ private:
     TBatchSettings batchSettings() const;
     bool confirmSystemFolder();
     bool askAboutSystemFiles();
+    void beginRun();
+    void endRun(const QPointer<QWidget> &focused);
     void runBatch(const TBatchSettings &settings);
     void setRunControlsEnabled(bool enabled);
 
@@ -96,4 +100,5 @@ private:
     QPushButton *BitBtn1 = nullptr;
 
     QPointer<QWidget> m_helpWindow;
+    InputBlocker *m_inputBlocker = nullptr;
 };

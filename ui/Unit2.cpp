@@ -14,8 +14,10 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 namespace {
 
@@ -96,6 +98,22 @@ void fitHeaderLine(QPlainTextEdit *memo)
     cursor.mergeCharFormat(narrow);
 }
 
+// The mail link stands on the header's last line, between the town and the date, and shares
+// their baseline: the header's text moves up by the difference, taken off its margin (an edit
+// control of the time kept its text about a pixel inside its border, as this leaves it).
+void alignWithLink(QPlainTextEdit *header, const QLabel *link)
+{
+    const QTextBlock last = header->document()->lastBlock();
+    const int lineTop = header->cursorRect(QTextCursor(last)).top();
+    if (last.layout()->lineCount() == 0)
+        return;
+    const int headerBaseline =
+        header->y() + header->frameWidth() + lineTop + qRound(last.layout()->lineAt(0).ascent());
+    const int linkBaseline = link->y() + link->contentsRect().top() + link->fontMetrics().ascent();
+    const qreal margin = header->document()->documentMargin() + (linkBaseline - headerBaseline);
+    header->document()->setDocumentMargin(qMax<qreal>(0, margin));
+}
+
 } // namespace
 
 TForm2::TForm2(QWidget *parent) : QWidget(parent)
@@ -107,11 +125,14 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(392, 423);
     setFont(windowFont());
+    setPalette(classicPalette());
     // Closing the main window ends the program even while this one is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 
     createMemos();
     createStaticTexts();
+    alignWithLink(Memo2, SText_Post);
+    fitHeaderLine(Memo2);
     Memo1->setFocus();
     FormCreate();
     centerOnDesktop(this);
@@ -122,6 +143,8 @@ void TForm2::createMemos()
     Memo1 = createMemo(this, QStringLiteral("Memo1"));
     Memo1->setGeometry(rect());
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The memo's teal and yellow are for its text; the scroll bar keeps the system's colours.
+    Memo1->verticalScrollBar()->setPalette(classicPalette());
     Memo1->setTabChangesFocus(true);
     Memo1->setPlainText(usageText());
     Memo1->installEventFilter(this);
@@ -137,7 +160,6 @@ void TForm2::createMemos()
     frame.setColor(QPalette::WindowText, Qt::black);
     Memo2->setPalette(frame);
     Memo2->setPlainText(headerText());
-    fitHeaderLine(Memo2);
     // The header is no tab stop and shows neither a text cursor nor a selection.
     Memo2->setFocusPolicy(Qt::ClickFocus);
     Memo2->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -3,6 +3,7 @@
 #include "controls/FolderReader.h"
 
 #include "ListTestFolder.h"
+#include "UnprivilegedChild.h"
 #include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
 
@@ -128,7 +129,8 @@ TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
         {"removed folder", folder / "gone", 0, "File not found"},
         {"path through a file", file + "/sub", 0, "Invalid filename"},
         {"a file, not a folder", file, 0, "Invalid filename"},
-        {"access denied", folder.path(), EACCES, "File access denied"},
+        {"access denied to a folder that cannot be entered", folder / "locked", EACCES,
+         "File access denied"},
         {"too many open files", folder.path(), EMFILE, "Too many open files"},
         {"drive not ready", folder.path(), EIO, "I/O error 5"},
     };
@@ -149,6 +151,55 @@ TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
         }
         EXPECT_THROW(reader.checkFolder(c.path), EInOutError);
     }
+}
+
+// A folder that may be entered but not listed is no error: its search finds nothing.
+TEST(FolderReader, AFolderThatCanBeEnteredButNotListedHoldsNothing)
+{
+    TestFolder folder;
+    folder.file("inside.txt");
+    folder.folder("sub");
+    for (const int error : {EACCES, EPERM}) {
+        SCOPED_TRACE(error);
+        const FolderReader reader([error](const char *) -> DIR * {
+            errno = error;
+            return nullptr;
+        });
+        EXPECT_TRUE(reader.entries(folder.path()).empty());
+        EXPECT_TRUE(reader.readFiles(folder.path(), "*.*", NameCollation()).empty());
+        EXPECT_TRUE(reader.readFolders(folder.path(), NameCollation()).empty());
+        EXPECT_NO_THROW(reader.checkFolder(folder.path()));
+    }
+}
+
+// Mode 0311 lets others enter a folder but not list it; a folder of mode 0000 cannot be
+// entered at all. Checked as an unprivileged user, for whom the bits apply.
+TEST(FolderReader, RealPermissionBitsDecideBetweenAnEmptyFolderAndAnError)
+{
+    TestFolder folder;
+    const std::string unlisted = folder.folder("unlisted");
+    const std::string locked = folder.folder("locked");
+    folder.file("unlisted/inside.txt");
+    ASSERT_EQ(chmod(folder.path().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(unlisted.c_str(), 0311), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+
+    const int result = unprivileged::run([&] {
+        const FolderReader reader;
+        if (!reader.entries(unlisted).empty())
+            return 1;
+        reader.checkFolder(unlisted);
+        try {
+            reader.entries(locked);
+            return 2;
+        } catch (const EInOutError &error) {
+            return error.errorCode() == EACCES ? 0 : 3;
+        }
+    });
+    chmod(unlisted.c_str(), 0755);
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(result, 0) << "1: the unlisted folder listed something, 2: the locked one "
+                            "opened, 3: another error, 126: an error escaped";
 }
 
 TEST(FolderReader, AnErrorPartWayThroughTheFolderFailsTheWholeRead)

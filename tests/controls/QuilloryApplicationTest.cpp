@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -127,6 +128,20 @@ TEST_F(QuilloryApplicationTest, AnErrorEscapingAHandlerIsShownInTheErrorBox)
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
             << "the window active before the box is active again";
     }
+}
+
+// A window manager shortens a caption wider than its window ("Qu... 1.0"): the box leaves room
+// for the whole caption in a bold title font beside the frame's icon and three buttons.
+TEST_F(QuilloryApplicationTest, TheErrorBoxIsWideEnoughForItsWholeCaption)
+{
+    QObject::connect(button, &QPushButton::clicked, [] { throw EInOutError(ENOENT); });
+    ErrorBoxCloser closer;
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    EXPECT_GE(closer.boxes.front().width,
+              QFontMetrics(titleFont).horizontalAdvance(Title) + 4 * 24);
 }
 
 TEST_F(QuilloryApplicationTest, TheLoopGoesOnAndASecondErrorGivesASecondBox)

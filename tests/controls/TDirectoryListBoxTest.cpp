@@ -209,7 +209,7 @@ TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
 TEST_F(TDirectoryListBoxTest, AFileListThatCannotFollowMovesTheFolderListBack)
 {
     fileList.setFolderReader(FolderReader([](const char *) -> DIR * {
-        errno = EACCES;
+        errno = EIO;
         return nullptr;
     }));
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
@@ -224,6 +224,34 @@ TEST_F(TDirectoryListBoxTest, AFileListThatCannotFollowMovesTheFolderListBack)
     EXPECT_EQ(read.count(), 0);
 }
 
+// A folder that can be entered but not listed (mode 0311) opens, empty: no subfolders, no files.
+TEST_F(TDirectoryListBoxTest, AFolderThatCanBeEnteredButNotListedOpensEmpty)
+{
+    const std::string unlisted = folder / "b";
+    const auto listingDenied = [unlisted](const char *path) -> DIR * {
+        if (path == unlisted) {
+            errno = EACCES;
+            return nullptr;
+        }
+        return ::opendir(path);
+    };
+    dirList.setFolderReader(FolderReader(listingDenied));
+    fileList.setFolderReader(FolderReader(listingDenied));
+    QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    {
+        ErrorBoxCloser closer;
+        doubleClick(rowOf("b"));
+        EXPECT_TRUE(closer.boxes.empty());
+    }
+    EXPECT_EQ(dirList.Directory(), unlisted);
+    EXPECT_EQ(dirList.count(), depth + 1) << "the chain down to it, no subfolders";
+    EXPECT_EQ(fileList.Directory(), unlisted);
+    EXPECT_EQ(fileList.count(), 0);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(read.count(), 1);
+}
+
 TEST_F(TDirectoryListBoxTest, ASubfolderNameThatIsNotUtf8Opens)
 {
     folder.folder("caf\xe9");
@@ -233,6 +261,32 @@ TEST_F(TDirectoryListBoxTest, ASubfolderNameThatIsNotUtf8Opens)
     ASSERT_GE(row, 0);
     dirList.openEntry(row);
     EXPECT_EQ(dirList.Directory(), folder / "caf\xe9");
+}
+
+} // namespace
+
+namespace {
+
+// Rows of 16 pixels, five of them whole in the list's 84 pixels, like the platform's list
+// with ItemHeight 16 and IntegralHeight.
+TEST_F(TDirectoryListBoxTest, ShowsWholeRowsOfSixteenPixels)
+{
+    dirList.resize(148, 84);
+    for (const std::string &deep : {folder.path(), folder.folder("d1/d2/d3/d4/d5/d6/d7")}) {
+        SCOPED_TRACE(deep);
+        dirList.setDirectory(deep);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return dirList.viewport()->rect().contains(
+                dirList.visualItemRect(dirList.currentItem()));
+        }));
+        EXPECT_EQ(dirList.viewport()->height(), 5 * 16);
+        for (int row = 0; row < dirList.count(); ++row) {
+            const QRect rect = dirList.visualItemRect(dirList.item(row));
+            EXPECT_EQ(rect.height(), 16);
+            EXPECT_EQ(rect.top() % 16, 0) << "row " << row << " is cut";
+        }
+        EXPECT_LE(dirList.iconSize().height(), 16);
+    }
 }
 
 } // namespace

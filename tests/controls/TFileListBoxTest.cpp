@@ -7,6 +7,8 @@
 #include "controls/EInOutError.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -175,13 +177,18 @@ TEST_F(TFileListBoxTest, AFolderThatCannotBeReadChangesNothing)
     const Case cases[] = {
         {"removed folder", [&] { list.setDirectory(folder / "gone"); }, "File not found"},
         {"path through a file", [&] { list.setDirectory(file + "/sub"); }, "Invalid filename"},
-        {"access denied",
+        {"access denied to a folder that cannot be entered",
          [&] {
              list.setFolderReader(failingReader(EACCES));
-             list.Update();
+             list.setDirectory(folder / "locked");
          },
          "File access denied"},
-        {"device error on a mask change", [&] { list.setMask("*.jpg"); }, "File access denied"},
+        {"device error on a mask change",
+         [&] {
+             list.setFolderReader(failingReader(EIO));
+             list.setMask("*.jpg");
+         },
+         "I/O error 5"},
         {"read error part-way",
          [&] {
              list.setFolderReader(FolderReader(::opendir, [calls = 0](DIR *dir) mutable {
@@ -238,11 +245,11 @@ TEST(TFileListBox, AFailedFirstReadIsReportedOnceAndTheNextChangeReads)
         folder.file("a.txt");
         TFileListBox list;
         list.setDirectory(folder.path());
-        list.setFolderReader(failingReader(EACCES));
+        list.setFolderReader(failingReader(EIO));
         QSignalSpy changed(&list, &TFileListBox::changed);
         const std::vector<QString> messages = c.firstRead(list);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages.front().startsWith("File access denied"));
+        EXPECT_TRUE(messages.front().startsWith("I/O error 5"));
         {
             ErrorBoxCloser closer;
             list.show();
@@ -412,6 +419,76 @@ TEST(TFileListBox, TheBusyCursorShowsWhileALongFolderIsReadAndGoesOnAnError)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(list.count(), 150);
     EXPECT_EQ(changed.count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Rows of 13 pixels, five of them whole in the list's 69 pixels, like the platform's list
+// with ItemHeight 13 and IntegralHeight.
+TEST_F(TFileListBoxTest, ShowsWholeRowsOfThirteenPixels)
+{
+    list.setFont([] {
+        QFont font(QStringLiteral("DejaVu Sans Condensed"));
+        font.setPixelSize(11);
+        return font;
+    }());
+    list.resize(148, 69);
+    for (int i = 0; i < 10; ++i)
+        folder.file("more" + std::to_string(i) + ".txt");
+    list.Update();
+    for (int top : {0, 3, list.count() - 5}) {
+        SCOPED_TRACE(top);
+        list.scrollTo(list.model()->index(top, 0), QAbstractItemView::PositionAtTop);
+        EXPECT_EQ(list.viewport()->height(), 5 * 13);
+        for (int row = 0; row < list.count(); ++row) {
+            const QRect rect = list.visualRect(list.model()->index(row, 0));
+            EXPECT_EQ(rect.height(), 13);
+            EXPECT_EQ(rect.top() % 13, 0) << "row " << row << " is cut";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Tabbing into a list with nothing selected shows where the focus is: a focus rectangle on the
+// first row (in an empty list, where the first row would be), gone when the focus leaves.
+TEST(TFileListBox, ShowsAFocusRectangleOnTheFirstRowWhileNothingIsSelected)
+{
+    for (const int files : {3, 0}) {
+        SCOPED_TRACE(files);
+        TestFolder folder;
+        for (int i = 0; i < files; ++i)
+            folder.file("f" + std::to_string(i) + ".txt");
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *list = new TFileListBox(&window);
+        list->setGeometry(0, 30, 148, 69);
+        list->setDirectory(folder.path());
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const QImage unfocused = list->viewport()->grab().toImage();
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        ASSERT_TRUE(list->hasFocus());
+        ASSERT_EQ(list->ItemIndex(), -1);
+        const QImage focused = list->viewport()->grab().toImage();
+        // The style may draw the rectangle's edge a pixel beyond the row.
+        const int row = 13, below = row + 1;
+        EXPECT_NE(focused.copy(0, 0, focused.width(), row),
+                  unfocused.copy(0, 0, focused.width(), row));
+        EXPECT_EQ(focused.copy(0, below, focused.width(), focused.height() - below),
+                  unfocused.copy(0, below, focused.width(), focused.height() - below));
+
+        QTest::keyClick(list, Qt::Key_Backtab);
+        ASSERT_TRUE(before->hasFocus());
+        EXPECT_EQ(list->viewport()->grab().toImage(), unfocused);
+    }
 }
 
 } // namespace

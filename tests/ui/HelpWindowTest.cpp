@@ -10,11 +10,15 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTimer>
 #include <QUrlQuery>
+#include <QWindow>
 
 namespace {
 
@@ -149,6 +153,26 @@ TEST(HelpWindow, HeaderShowsTownAndDateOnItsLastLine)
                 2);
 }
 
+// The mail link stands on the header's last line, between the town and the date: all three
+// share one baseline.
+TEST(HelpWindow, MailLinkSharesItsBaselineWithTheTownAndTheDate)
+{
+    TForm2 form;
+    ASSERT_TRUE(showActive(&form));
+    auto *header = child<QPlainTextEdit>(form, "Memo2");
+    auto *link = child<QLabel>(form, "SText_Post");
+    ASSERT_TRUE(header && link);
+    const QTextBlock last = header->document()->lastBlock();
+    const int lineTop = header->cursorRect(QTextCursor(last)).top();
+    const int headerBaseline = header->viewport()->mapTo(&form, QPoint(0, lineTop)).y() +
+                               qRound(last.layout()->lineAt(0).ascent());
+    const int linkBaseline = link->y() + link->contentsRect().top() + link->fontMetrics().ascent();
+    EXPECT_EQ(linkBaseline, headerBaseline);
+    // The link still shows its letters whole, underline included.
+    EXPECT_GE(link->contentsRect().bottom() + 1,
+              link->contentsRect().top() + link->fontMetrics().height());
+}
+
 TEST(HelpWindow, HeaderTakesNoTabStopTextCursorOrSelection)
 {
     TForm2 form;
@@ -211,7 +235,7 @@ TEST(HelpWindow, EscHidesItAndTheHelpButtonBringsItBackAsItWas)
 
     auto *helpButton = child<QPushButton>(main, "But_Help");
     QTest::mouseClick(helpButton, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+    ASSERT_TRUE(waitForFocus(&help));
     help.move(300, 120);
     auto *memo = child<QPlainTextEdit>(help, "Memo1");
     memo->verticalScrollBar()->setValue(7);
@@ -232,6 +256,58 @@ TEST(HelpWindow, EscHidesItAndTheHelpButtonBringsItBackAsItWas)
     }
 }
 
+// One program, one taskbar entry: the help window belongs to the main window (a transient
+// window to the window manager) with its own frame, place and size, and a run leaves it alone.
+TEST(HelpWindow, IsAWindowOfTheMainWindowThatARunLeavesAlone)
+{
+    TempFolder root;
+    root.write(QStringLiteral("a.txt"), "a");
+    WorkingFolder cwd(root.path());
+    TForm1 main;
+    TForm2 help;
+    main.setHelpWindow(&help);
+    EXPECT_EQ(help.parentWidget(), &main);
+    EXPECT_TRUE(help.isWindow());
+    EXPECT_TRUE(help.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(help.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(help.isVisible());
+
+    ASSERT_TRUE(showActive(&main));
+    QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
+    ASSERT_TRUE(waitForFocus(&help));
+    ASSERT_NE(help.windowHandle(), nullptr);
+    EXPECT_EQ(help.windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(help.size(), QSize(392, 423));
+
+    ASSERT_TRUE(showActive(&main));
+    bool helpEnabledDuringRun = false;
+    QTimer::singleShot(0, &help, [&] { helpEnabledDuringRun = help.isEnabled(); });
+    QTest::mouseClick(child<QPushButton>(main, "But_Start"), Qt::LeftButton);
+    EXPECT_EQ(root.files(QString()), QStringList({"1.txt"}));
+    EXPECT_TRUE(helpEnabledDuringRun);
+    EXPECT_TRUE(help.isVisible());
+}
+
+// Centred on the desktop frame and all, not the client area alone.
+TEST(HelpWindow, BothWindowsOpenWithTheirFrameCentredOnTheDesktop)
+{
+    TForm1 main;
+    TForm2 help;
+    main.setHelpWindow(&help);
+    ASSERT_TRUE(showActive(&main));
+    QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
+    ASSERT_TRUE(waitForFocus(&help));
+    for (QWidget *window : {static_cast<QWidget *>(&main), static_cast<QWidget *>(&help)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        const QPoint middle = window->screen()->availableGeometry().center();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return (window->frameGeometry().center() - middle).manhattanLength() <= 1;
+        })) << "frame centre "
+            << window->frameGeometry().center().x() << "," << window->frameGeometry().center().y();
+        EXPECT_NE(window->frameGeometry(), window->geometry()) << "the window has a frame";
+    }
+}
+
 TEST(HelpWindow, HelpButtonBringsAShownWindowToTheFront)
 {
     TForm1 main;
@@ -239,11 +315,11 @@ TEST(HelpWindow, HelpButtonBringsAShownWindowToTheFront)
     main.setHelpWindow(&help);
     ASSERT_TRUE(showActive(&main));
     QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&help));
+    ASSERT_TRUE(waitForFocus(&help));
 
     ASSERT_TRUE(showActive(&main));
     QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&help));
+    EXPECT_TRUE(waitForFocus(&help));
     EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(help, "Memo1"));
     EXPECT_TRUE(main.isVisible() && main.isEnabled());
 }

@@ -8,9 +8,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -99,6 +106,30 @@ TEST_F(MainWindowLayout, StacksTheExtensionFieldAndTheArrowButtonOnTop)
     auto *mask = child<QWidget>(m_form, "Edit_Mask");
     const int itemMiddle = other->mapTo(&m_form, other->rect().center()).y();
     EXPECT_NEAR(itemMiddle, mask->geometry().center().y(), 1);
+}
+
+// Five whole rows each: 16-pixel folder rows and 13-pixel file rows. A working folder whose
+// chain from the root fills the folder list still shows the root at the top.
+TEST(MainWindowLists, ShowFiveWholeRowsWithTheRootInViewAtStart)
+{
+    TempFolder root;
+    QString deep = root.path();
+    for (int level = 0; QDir::cleanPath(deep).count(QLatin1Char('/')) < 4; ++level)
+        deep += QStringLiteral("/d%1").arg(level);
+    if (QDir::cleanPath(deep).count(QLatin1Char('/')) > 4)
+        GTEST_SKIP() << "the temporary folder lies too deep: " << deep.toStdString();
+    WorkingFolder cwd(deep);
+    TForm1 form;
+    ASSERT_TRUE(showActive(&form));
+
+    auto *folders = child<QListWidget>(form, "DLBox1");
+    ASSERT_EQ(folders->currentRow(), 4);
+    EXPECT_EQ(folders->visualItemRect(folders->item(0)).top(), 0);
+    EXPECT_EQ(folders->visualItemRect(folders->item(4)).bottom(), 5 * 16 - 1);
+    EXPECT_EQ(folders->viewport()->height(), 5 * 16);
+
+    auto *files = child<QAbstractItemView>(form, "FLBox1");
+    EXPECT_EQ(files->viewport()->height(), 5 * 13);
 }
 
 TEST_F(MainWindowLayout, UsesTheButtonFontsAndLimits)
@@ -195,6 +226,108 @@ TEST_F(MainWindowLayout, ExtensionFieldIsEnabledExactlyForTheOtherChoice)
     EXPECT_FALSE(mask->isEnabled());
     EXPECT_EQ(mask->text(), QStringLiteral("bmp"));
     EXPECT_EQ(shownText(child<QWidget>(m_form, "Lab_File")), preview);
+}
+
+// The count labels keep their 108 pixels and narrow their letters so a six-digit count shows
+// whole: no column at either edge is drawn on.
+TEST_F(MainWindowLayout, CountLabelsShowASixDigitCountWhole)
+{
+    for (const char *name : {"Lab1", "Lab2"}) {
+        auto *label = child<QLabel>(m_form, name);
+        for (const QString &text :
+             {QStringLiteral("Всего 100000 файлов"), QStringLiteral("Всего 999999 файлов")}) {
+            SCOPED_TRACE(std::string(name) + " " + text.toStdString());
+            label->setText(text);
+            EXPECT_EQ(label->width(), 108);
+            EXPECT_EQ(label->font().pixelSize(), 11);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(text), label->contentsRect().width());
+            const QImage image = label->grab().toImage();
+            const QColor face = image.pixelColor(0, 0);
+            for (int y = 0; y < image.height(); ++y) {
+                EXPECT_EQ(image.pixelColor(0, y), face);
+                EXPECT_EQ(image.pixelColor(image.width() - 1, y), face);
+            }
+        }
+    }
+}
+
+int captionWidth(const QWidget *control, const QString &caption)
+{
+    int width = 0;
+    for (const QString &line : caption.split(u'\n'))
+        width = std::max(width, control->fontMetrics().horizontalAdvance(line));
+    return width;
+}
+
+// The room a control's style leaves for its caption.
+int captionRoom(QWidget *control)
+{
+    if (auto *button = qobject_cast<QPushButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return button->style()
+            ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+            .width();
+    }
+    if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(check);
+        return check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check).width();
+    }
+    if (auto *radio = qobject_cast<QRadioButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        return radio->style()
+            ->subElementRect(QStyle::SE_RadioButtonContents, &option, radio)
+            .width();
+    }
+    if (auto *box = qobject_cast<QGroupBox *>(control))
+        return box->width() - 2 * box->fontMetrics().averageCharWidth();
+    return control->contentsRect().width();
+}
+
+// A text that fits in the design's font must fit here too.
+TEST_F(MainWindowLayout, EveryCaptionFitsItsControl)
+{
+    TForm2 help;
+    QList<QWidget *> controls = m_form.findChildren<QWidget *>();
+    controls += help.findChildren<QWidget *>();
+    int checked = 0;
+    for (QWidget *control : controls) {
+        const bool captioned = qobject_cast<QLabel *>(control) ||
+                               qobject_cast<QAbstractButton *>(control) ||
+                               qobject_cast<QGroupBox *>(control);
+        const QString caption = shownText(control);
+        if (!captioned || caption.isEmpty() || control->objectName() == "SText_PName")
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_LE(captionWidth(control, caption), captionRoom(control)) << caption.toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 19);
+}
+
+// Whatever the user's locale: the tests run in the C locale.
+TEST_F(MainWindowLayout, EditFieldsOfferTheirContextMenuInRussian)
+{
+    ASSERT_TRUE(showActive(&m_form));
+    for (const char *name : {"Edit1", "Edit_Simv", "RxSpin_Numb"}) {
+        SCOPED_TRACE(name);
+        auto *edit = child<QLineEdit>(m_form, name);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                edit->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(edit, &click);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList items;
+        for (const QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                items << action->text().section(u'\t', 0, 0);
+        }
+        menu->close();
+        EXPECT_EQ(items, QStringList({"&Отменить действие", "&Повторить действие", "&Вырезать",
+                                      "&Копировать", "В&ставить", "Удалить", "Выделить всё"}));
+    }
 }
 
 TEST_F(MainWindowLayout, EscClosesTheWindowFromAnyControl)

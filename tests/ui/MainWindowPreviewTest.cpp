@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "UnprivilegedChild.h"
 #include "WindowTestSupport.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TFileListBox.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +48,45 @@ TEST_F(MainWindowPreview, StartsInTheWorkingFolderWithRealCountsAndPreview)
     EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 3 файлов"));
     EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
     EXPECT_EQ(preview(), QStringLiteral("1\n\n3"));
+}
+
+// A working folder that can be entered but not listed (mode 0311, or another user's folder
+// with execute only) is no start-up error: both panes start there, empty, and moving to
+// another such folder works the same. Checked as an unprivileged user in a child process.
+TEST(MainWindowStart, InAFolderThatCanBeEnteredButNotListedStartsWithEmptyLists)
+{
+    TempFolder root;
+    root.makeFolder(QStringLiteral("unlisted/sub"));
+    root.makeFolder(QStringLiteral("other"));
+    root.write(QStringLiteral("unlisted/inside.txt"), "x");
+    const QByteArray unlisted = root.path(QStringLiteral("unlisted")).toLocal8Bit();
+    const QByteArray other = root.path(QStringLiteral("other")).toLocal8Bit();
+    ASSERT_EQ(chmod(root.path().toLocal8Bit().constData(), 0711), 0);
+    ASSERT_EQ(chmod(unlisted.constData(), 0311), 0);
+    ASSERT_EQ(chmod(other.constData(), 0311), 0);
+
+    const int result = unprivileged::run([&] {
+        if (chdir(unlisted.constData()) != 0)
+            return 1;
+        TForm1 form; // an error would come up in a box and hang the child until its time ends
+        const auto *folders = form.findChild<TDirectoryListBox *>(QStringLiteral("DLBox1"));
+        const auto *files = form.findChild<TFileListBox *>(QStringLiteral("FLBox1"));
+        const auto *count = form.findChild<QLabel *>(QStringLiteral("Lab1"));
+        const int chain = folders->count();
+        if (folders->Directory() != unlisted.toStdString() || files->count() != 0 ||
+            count->text() != QStringLiteral("Всего 0 файлов"))
+            return 2;
+        form.findChild<TDirectoryListBox *>(QStringLiteral("DLBox2"))
+            ->setDirectory(other.toStdString());
+        const auto *destination = form.findChild<TFileListBox *>(QStringLiteral("FLBox2"));
+        if (destination->Directory() != other.toStdString() || destination->count() != 0)
+            return 3;
+        return folders->currentRow() == chain - 1 ? 0 : 4;
+    });
+    chmod(unlisted.constData(), 0755);
+    chmod(other.constData(), 0755);
+    EXPECT_EQ(result, 0) << "1: cannot enter, 2: start-up lists, 3: the move, 4: the chain, "
+                            "126: an error escaped, 142: an error box came up";
 }
 
 TEST_F(MainWindowPreview, MaskKeystrokesRefreshCountAndPreview)

@@ -218,6 +218,9 @@ TEST_F(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo)
             EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
             EXPECT_EQ(box.defaultButton, QMessageBox::Yes);
             EXPECT_EQ(box.owner, m_form.get());
+            // Qt's own texts speak Russian like the rest of the program.
+            EXPECT_EQ(box.buttonTexts.value(QMessageBox::Yes), QStringLiteral("&Да"));
+            EXPECT_EQ(box.buttonTexts.value(QMessageBox::No), QStringLiteral("&Нет"));
         }
         EXPECT_EQ(m_root.files(QStringLiteral("src")).size(), c.runs ? 0 : 5);
         EXPECT_EQ(m_root.files(QStringLiteral("dst")).size(), c.runs ? 5 : 0);

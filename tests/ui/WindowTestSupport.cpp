@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,7 +51,13 @@ bool showActive(QWidget *window)
 {
     window->show();
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    return waitForFocus(window);
+}
+
+bool waitForFocus(const QWidget *window)
+{
+    return QTest::qWaitFor(
+        [window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers)
@@ -76,6 +83,8 @@ bool MessageBoxAnswerer::eventFilter(QObject *watched, QEvent *event)
     seen.buttons = box->standardButtons();
     seen.defaultButton = box->standardButton(box->defaultButton());
     seen.owner = box->parentWidget();
+    for (QAbstractButton *button : box->buttons())
+        seen.buttonTexts.insert(box->standardButton(button), button->text());
     m_boxes << seen;
     const auto answer = m_answers.value(m_boxes.size() - 1, QMessageBox::No);
     QMetaObject::invokeMethod(

@@ -30,6 +30,9 @@ void retype(QWidget *widget, const QString &text);
 
 // Shows a window and waits until it is the active one.
 bool showActive(QWidget *window);
+// Waits until the window has the focus. (Qt calls a window active also while another window
+// of its transient family has the focus.)
+bool waitForFocus(const QWidget *window);
 
 // Answers the message boxes that open while it lives, in order, and records what they showed.
 class MessageBoxAnswerer : public QObject
@@ -44,6 +47,7 @@ public:
         QMessageBox::StandardButtons buttons;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         const QWidget *owner = nullptr;
+        QMap<QMessageBox::StandardButton, QString> buttonTexts;
     };
 
     explicit MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers);
