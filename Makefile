@@ -37,7 +37,7 @@ run: deps-run
 	@cd $(RUN_DIR)/demo && ../app/quillory
 
 test: build
-	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target run_benchmarks

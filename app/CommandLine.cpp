@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
+#include "core/Version.h"
+
 #include <cstdio>
 #include <string_view>
 

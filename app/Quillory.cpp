@@ -3,7 +3,9 @@
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/XPTheme.h"
+#include "controls/HandlerGuard.h"
 #include "controls/QuilloryApplication.h"
+#include "core/Version.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -27,7 +29,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quillory"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory.svg")));
-    return QuilloryApplication::runGuarded([&app] {
+    return runStartUpGuarded([&app] {
         applyXPTheme();
         // The main window comes first; the help window waits hidden until "Помощь" shows it.
         TForm1 form1;

@@ -5,6 +5,7 @@
 #include "controls/FolderReader.h"
 #include "controls/MaskMatcher.h"
 #include "controls/TFileListBox.h"
+#include "support/OffscreenByDefault.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -193,8 +194,7 @@ BENCHMARK(BM_FileListReread)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char **argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    useOffscreenUnlessTold();
     QApplication app(argc, argv);
     // The program's users collate in Russian.
     QLocale::setDefault(QLocale("ru_RU"));

@@ -13,8 +13,6 @@ public:
 
     int errorCode() const { return m_errorCode; }
 
-    static std::string messageFor(int errorCode);
-
 private:
     int m_errorCode;
 };

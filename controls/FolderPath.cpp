@@ -4,41 +4,14 @@
 
 #include "controls/EInOutError.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 std::string normalFolder(const std::string &path)
 {
-    fs::path p(path);
-    if (p.is_relative())
-        p = fs::path(workingFolder()) / p;
-    std::string text = p.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
-std::string joinPath(const std::string &folder, const std::string &name)
-{
-    if (!folder.empty() && folder.back() == '/')
-        return folder + name;
-    return folder + '/' + name;
-}
-
-std::vector<FolderStep> folderChain(const std::string &folder)
-{
-    std::vector<FolderStep> chain{{"/", "/"}};
-    std::string path;
-    for (const auto &part : fs::path(folder).relative_path()) {
-        if (part.empty())
-            continue;
-        path += '/' + part.string();
-        chain.push_back({path, part.string()});
-    }
-    return chain;
+    // The working folder is asked for only when it is needed: it may be gone.
+    return ::normalFolder(path, fs::path(path).is_relative() ? workingFolder() : std::string());
 }
 
 std::string workingFolder()

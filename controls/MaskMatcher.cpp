@@ -3,16 +3,12 @@
 #include "controls/MaskMatcher.h"
 
 #include "controls/NameCollation.h"
+#include "core/AsciiCase.h"
 
 #include <algorithm>
 #include <string_view>
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 bool isAscii(std::string_view text)
 {
@@ -61,7 +57,7 @@ std::string asciiLowered(std::u32string_view pattern)
 {
     std::string out(pattern.size(), '\0');
     std::transform(pattern.begin(), pattern.end(), out.begin(),
-                   [](char32_t c) { return lowerAscii(char(c)); });
+                   [](char32_t c) { return asciiLower(char(c)); });
     return out;
 }
 
@@ -107,8 +103,8 @@ bool MaskMatcher::matches(const Piece &piece, const std::string &name, std::u32s
         if (!piece.ascii)
             return false;
         const std::string_view bytes(name);
-        return wildcardMatch<char>(piece.asciiPattern, bytes, lowerAscii) ||
-               (piece.hasTail && wildcardMatch<char>(piece.asciiUndotted, bytes, lowerAscii));
+        return wildcardMatch<char>(piece.asciiPattern, bytes, asciiLower<char>) ||
+               (piece.hasTail && wildcardMatch<char>(piece.asciiUndotted, bytes, asciiLower<char>));
     }
     if (foldedText.empty())
         foldedText = folded(decodedName(name));

@@ -3,8 +3,8 @@
 #include "controls/TDirectoryListBox.h"
 
 #include "controls/FolderPath.h"
+#include "controls/HandlerGuard.h"
 #include "controls/ListBoxLook.h"
-#include "controls/QuilloryApplication.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
 
@@ -150,7 +150,7 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent *event)
 // A folder that cannot be entered is reported here, not unwound through Qt's event code.
 void TDirectoryListBox::openGuarded(int row)
 {
-    QuilloryApplication::runHandler([this, row] { openEntry(row); });
+    runHandler([this, row] { openEntry(row); });
 }
 
 void TDirectoryListBox::moveTo(std::string folder, std::vector<std::string> subfolders)

@@ -3,7 +3,7 @@
 #include "controls/TDriveComboBox.h"
 
 #include "controls/FolderPath.h"
-#include "controls/QuilloryApplication.h"
+#include "controls/HandlerGuard.h"
 #include "controls/TDirectoryListBox.h"
 
 TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
@@ -13,8 +13,7 @@ TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
     followFolder(workingFolder());
     // A volume that cannot be entered is reported here, not unwound through Qt's combo code.
     connect(this, &QComboBox::activated, this, [this](int index) {
-        QuilloryApplication::runHandler(
-            [this, index] { setDrive(itemData(index).toByteArray().toStdString()); });
+        runHandler([this, index] { setDrive(itemData(index).toByteArray().toStdString()); });
     });
 }
 
@@ -51,12 +50,17 @@ void TDriveComboBox::setDrive(const std::string &mountPoint)
         return;
     }
     try {
-        m_dirList->setDirectory(VolumeFolders::folderOn(mountPoint));
+        m_dirList->setDirectory(m_folders->folderOn(mountPoint));
     } catch (...) {
         selectDriveEntry();
         throw;
     }
     followFolder(m_dirList->Directory());
+}
+
+void TDriveComboBox::setVolumeFolders(VolumeFolders *folders)
+{
+    m_folders = folders ? folders : &m_ownFolders;
 }
 
 void TDriveComboBox::setVolumes(std::vector<Volume> volumes)
@@ -73,7 +77,7 @@ void TDriveComboBox::followFolder(const std::string &folder)
     const Volume *volume = volumeOf(folder, m_volumes);
     m_drive = volume ? volume->mountPoint : std::string();
     if (volume)
-        VolumeFolders::remember(m_drive, folder);
+        m_folders->remember(m_drive, folder);
     selectDriveEntry();
 }
 

@@ -34,6 +34,10 @@ public:
     void setVolumes(std::vector<Volume> volumes);
     const std::vector<Volume> &volumes() const { return m_volumes; }
 
+    // Shares the folders last shown on each volume with the window's other pickers; a picker
+    // alone keeps its own.
+    void setVolumeFolders(VolumeFolders *folders);
+
     // Selects the volume that holds folder and remembers folder as the last one shown on it;
     // the folder list calls this on every move.
     void followFolder(const std::string &folder);
@@ -43,5 +47,7 @@ private:
 
     std::vector<Volume> m_volumes;
     std::string m_drive;
+    VolumeFolders m_ownFolders;
+    VolumeFolders *m_folders = &m_ownFolders;
     QPointer<TDirectoryListBox> m_dirList;
 };

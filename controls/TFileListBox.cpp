@@ -5,8 +5,8 @@
 #include "controls/BusyCursor.h"
 #include "controls/FileListModel.h"
 #include "controls/FolderPath.h"
+#include "controls/HandlerGuard.h"
 #include "controls/ListBoxLook.h"
-#include "controls/QuilloryApplication.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -56,7 +56,7 @@ void TFileListBox::setDirectory(const std::string &folder)
     const std::string target = normalFolder(folder);
     if (target == m_folder)
         return;
-    if (m_created) {
+    if (m_firstReadTried) {
         read(target);
         return;
     }
@@ -74,7 +74,7 @@ void TFileListBox::setMask(const QString &mask)
     if (mask == m_mask)
         return;
     m_mask = mask;
-    if (m_created)
+    if (m_firstReadTried)
         read(m_folder);
 }
 
@@ -146,9 +146,9 @@ void TFileListBox::Update()
 // Once created, the list reads at every change, also after a first read that failed.
 void TFileListBox::ensureRead()
 {
-    if (m_created)
+    if (m_firstReadTried)
         return;
-    m_created = true;
+    m_firstReadTried = true;
     read(m_folder);
 }
 
@@ -161,7 +161,7 @@ void TFileListBox::showEvent(QShowEvent *event)
 {
     QListView::showEvent(event);
     // A folder that cannot be read is reported here, not unwound through Qt's show code.
-    QuilloryApplication::runHandler([this] { ensureRead(); });
+    runHandler([this] { ensureRead(); });
 }
 
 // Qt gives focus to the first row on entry; the list keeps none until the user picks one.

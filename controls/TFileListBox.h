@@ -84,6 +84,6 @@ private:
     std::string m_folder;
     QString m_mask = QStringLiteral("*.*");
     int m_lastReported = -1;
-    bool m_created = false; // the first read has been tried
+    bool m_firstReadTried = false; // the first read has been tried
     bool m_read = false;
 };

@@ -75,6 +75,8 @@ void TRxSpinButton::mousePressEvent(QMouseEvent *event)
     if (part == Part::None)
         return;
     m_pressed = part;
+    // The release may never arrive here once a modal box has taken over the input.
+    window()->installEventFilter(this);
     update();
     m_repeatTimer->start(RepeatDelayMs);
     step();
@@ -99,14 +101,8 @@ void TRxSpinButton::hideEvent(QHideEvent *)
 
 void TRxSpinButton::step()
 {
-    // A failing step must not leave the button held: the release may never arrive here
-    // once an error box has taken over the input.
-    try {
-        emit stepRequested(m_pressed == Part::Up ? 1 : -1);
-    } catch (...) {
-        stopRepeat();
-        throw;
-    }
+    // A failing step shows the error box: the window's WindowBlocked then ends the hold.
+    emit stepRequested(m_pressed == Part::Up ? 1 : -1);
 }
 
 void TRxSpinButton::repeat()
@@ -122,8 +118,16 @@ void TRxSpinButton::repeat()
     step();
 }
 
+bool TRxSpinButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::WindowBlocked)
+        stopRepeat();
+    return QWidget::eventFilter(watched, event);
+}
+
 void TRxSpinButton::stopRepeat()
 {
+    window()->removeEventFilter(this);
     m_repeatTimer->stop();
     if (m_pressed != Part::None) {
         m_pressed = Part::None;

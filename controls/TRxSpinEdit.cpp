@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TRxSpinEdit.h"
 
+#include "controls/HandlerGuard.h"
 #include "controls/TRxSpinButton.h"
 
 #include <QApplication>
@@ -88,11 +89,11 @@ TRxSpinEdit::TRxSpinEdit(QWidget *parent) : QLineEdit(parent), m_button(new TRxS
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setText(QStringLiteral("0"));
     connect(this, &QLineEdit::textChanged, this, &TRxSpinEdit::changed);
-    connect(m_button, &TRxSpinButton::stepRequested, this, [this](int direction) {
-        if (!hasFocus())
-            setFocus(Qt::MouseFocusReason);
-        stepBy(direction);
-    });
+    connect(m_button, &TRxSpinButton::stepRequested, this, guardedSlot([this](int direction) {
+                if (!hasFocus())
+                    setFocus(Qt::MouseFocusReason);
+                stepBy(direction);
+            }));
     placeButton();
 }
 

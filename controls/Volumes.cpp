@@ -91,22 +91,11 @@ QString volumeText(const Volume &volume)
 
 void VolumeFolders::remember(const std::string &mountPoint, const std::string &folder)
 {
-    folders()[mountPoint] = folder;
+    m_byVolume[mountPoint] = folder;
 }
 
-std::string VolumeFolders::folderOn(const std::string &mountPoint)
+std::string VolumeFolders::folderOn(const std::string &mountPoint) const
 {
-    const auto found = folders().find(mountPoint);
-    return found == folders().end() ? mountPoint : found->second;
-}
-
-void VolumeFolders::forgetAll()
-{
-    folders().clear();
-}
-
-std::map<std::string, std::string> &VolumeFolders::folders()
-{
-    static std::map<std::string, std::string> byVolume;
-    return byVolume;
+    const auto found = m_byVolume.find(mountPoint);
+    return found == m_byVolume.end() ? mountPoint : found->second;
 }

@@ -33,16 +33,15 @@ const Volume *volumeOf(const std::string &folder, const std::vector<Volume> &vol
 // Entry text of the drive picker: the mount point, then the label or else the device.
 QString volumeText(const Volume &volume);
 
-// The folder last shown on each volume in this run, shared by every list of the process,
-// as the system keeps one current folder per drive.
+// The folder last shown on each volume, as the system keeps one current folder per drive:
+// a window gives one of these to all its drive pickers.
 class VolumeFolders
 {
 public:
-    static void remember(const std::string &mountPoint, const std::string &folder);
+    void remember(const std::string &mountPoint, const std::string &folder);
     // The folder last shown on the volume, else its mount point.
-    static std::string folderOn(const std::string &mountPoint);
-    static void forgetAll();
+    std::string folderOn(const std::string &mountPoint) const;
 
 private:
-    static std::map<std::string, std::string> &folders();
+    std::map<std::string, std::string> m_byVolume;
 };

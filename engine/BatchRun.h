@@ -4,17 +4,11 @@
 
 #include "engine/NameRule.h"
 
-#include <array>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class FileSystem;
-
-// A source list holding one of these names looks like a system folder.
-inline constexpr std::array<std::string_view, 3> SystemFileNames = {"command.com", "win.ini",
-                                                                    "desk.cpl"};
 
 struct TBatchSettings
 {

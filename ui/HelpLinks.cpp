@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/HelpLinks.h"
 
+#include "core/AsciiCase.h"
+
 QString asciiLower(const QString &text)
 {
     QString lower = text;
-    for (QChar &c : lower) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
+    for (QChar &c : lower)
+        c = QChar(asciiLower(c.unicode()));
     return lower;
 }
 

@@ -3,13 +3,16 @@
 #include "ui/Unit1.h"
 
 #include "controls/BusyCursor.h"
+#include "controls/HandlerGuard.h"
 #include "controls/InputBlocker.h"
-#include "controls/QuilloryApplication.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
+#include "controls/TRadioGroup.h"
 #include "controls/TRxSpinEdit.h"
-#include "ui/TRadioGroup.h"
+#include "core/Path.h"
+#include "core/Version.h"
+#include "ui/SystemFileNames.h"
 #include "ui/WindowLook.h"
 
 #include <QCheckBox>
@@ -130,8 +133,8 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     DLBox1->setFocus();
     FormCreate();
     // Counts and preview are real before the window first shows.
-    QuilloryApplication::runHandler([this] { FLBox1->ensureRead(); });
-    QuilloryApplication::runHandler([this] { FLBox2->ensureRead(); });
+    runHandler([this] { FLBox1->ensureRead(); });
+    runHandler([this] { FLBox2->ensureRead(); });
     centerOnDesktop(this);
 }
 
@@ -159,6 +162,7 @@ TForm1::Pane TForm1::createPane(int side, int left, const QString &caption)
     useWindowColour(files);
     files->setMask(mask->text());
     folders->setFileList(files);
+    drives->setVolumeFolders(&m_volumeFolders);
     drives->setDirList(folders);
     return {box, drives, folders, files, mask, count};
 }
@@ -223,13 +227,7 @@ void TForm1::createCloseButtons()
 
 void TForm1::connectHandlers()
 {
-    // Errors leave each handler through the guard here instead of unwinding through Qt's
-    // signal code, which is built without exception support.
-    const auto guarded = [this](void (TForm1::*handler)()) {
-        return [this, handler] {
-            QuilloryApplication::runHandler([this, handler] { (this->*handler)(); });
-        };
-    };
+    const auto guarded = [this](void (TForm1::*handler)()) { return guardedSlot(this, handler); };
     connect(FLBox1, &TFileListBox::changed, this, guarded(&TForm1::FLBox1Change));
     connect(FLBox2, &TFileListBox::changed, this, guarded(&TForm1::FLBox2Change));
     connect(Edit1, &QLineEdit::textChanged, this, guarded(&TForm1::Edit1Change));
@@ -418,9 +416,7 @@ TBatchSettings TForm1::batchSettings() const
 {
     TBatchSettings settings;
     settings.Rule = nameRule();
-    settings.DestFolder = DLBox2->Directory();
-    if (!settings.DestFolder.ends_with('/'))
-        settings.DestFolder += '/';
+    settings.DestFolder = withTrailingSlash(DLBox2->Directory());
     settings.DeleteSource = CBox_Del->isChecked();
     return settings;
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/Volumes.h"
 #include "engine/BatchRun.h"
 
 #include <QPointer>
@@ -98,6 +99,7 @@ private:
     QPushButton *But_Help = nullptr;
     QPushButton *But_Close = nullptr;
     QPushButton *BitBtn1 = nullptr;
+    VolumeFolders m_volumeFolders;
 
     QPointer<QWidget> m_helpWindow;
     InputBlocker *m_inputBlocker = nullptr;

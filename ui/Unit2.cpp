@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Unit2.h"
 
-#include "controls/QuilloryApplication.h"
+#include "controls/HandlerGuard.h"
+#include "controls/TStaticText.h"
+#include "core/Version.h"
 #include "ui/Author.h"
 #include "ui/HelpLinks.h"
 #include "ui/HelpText.h"
-#include "ui/TStaticText.h"
 #include "ui/WindowLook.h"
 
 #include <QDesktopServices>
@@ -180,10 +181,10 @@ void TForm2::createStaticTexts()
 
     SText_Post = createLink(this, QStringLiteral("SText_Post"), QRect(80, 51, 200, 16));
     SText_Post->setText(QString::fromUtf8(AuthorFullName));
-    connect(SText_Post, &TStaticText::clicked, this, &TForm2::SText_PostClick);
+    connect(SText_Post, &TStaticText::clicked, this, guardedSlot(this, &TForm2::SText_PostClick));
 
     SText_Site = createLink(this, QStringLiteral("SText_Site"), QRect(80, 32, 200, 16));
-    connect(SText_Site, &TStaticText::clicked, this, &TForm2::SText_SiteClick);
+    connect(SText_Site, &TStaticText::clicked, this, guardedSlot(this, &TForm2::SText_SiteClick));
 }
 
 void TForm2::FormCreate()

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a shell starts it: the two informational options, ignored arguments, and
 // the start without a display, none of which may need or abort on a display.
+#include "core/Version.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>

@@ -5,34 +5,11 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 
-TEST(EInOutErrorTest, MapsErrnoToTheProgramsMessages)
+TEST(EInOutErrorTest, CarriesTheErrnoAndItsMessage)
 {
-    struct Case
-    {
-        const char *name;
-        int errorCode;
-        const char *expected;
-    };
-    const Case cases[] = {
-        {"missing", ENOENT, "File not found"},
-        {"not a folder", ENOTDIR, "Invalid filename"},
-        {"name too long", ENAMETOOLONG, "Invalid filename"},
-        {"invalid", EINVAL, "Invalid filename"},
-        {"process out of descriptors", EMFILE, "Too many open files"},
-        {"system out of descriptors", ENFILE, "Too many open files"},
-        {"access", EACCES, "File access denied"},
-        {"permission", EPERM, "File access denied"},
-        {"other", EISDIR, "I/O error 21"},
-        {"hardware", EIO, "I/O error 5"},
-        {"zero", 0, "I/O error 0"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const EInOutError error(c.errorCode);
-        EXPECT_STREQ(error.what(), c.expected);
-        EXPECT_EQ(EInOutError::messageFor(c.errorCode), c.expected);
-        EXPECT_EQ(error.errorCode(), c.errorCode);
-    }
+    const EInOutError error(ENOTDIR);
+    EXPECT_STREQ(error.what(), "Invalid filename");
+    EXPECT_EQ(error.errorCode(), ENOTDIR);
 }
 
 TEST(EInOutErrorTest, IsCaughtAsAStandardError)

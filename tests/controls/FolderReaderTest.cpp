@@ -3,9 +3,9 @@
 #include "controls/FolderReader.h"
 
 #include "ListTestFolder.h"
-#include "UnprivilegedChild.h"
 #include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
+#include "support/UnprivilegedChild.h"
 
 #include <cerrno>
 #include <fstream>

@@ -3,58 +3,123 @@
 #include "controls/MaskMatcher.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
-TEST(MaskMatcher, CountsThePiecesThatMatchAName)
+struct MaskCase
 {
-    struct Case
-    {
-        const char *name;
-        const char *mask;
-        std::string file;
-        int expected;
-    };
-    const Case cases[] = {
-        {"star dot star matches a name with an extension", "*.*", "a.txt", 1},
-        {"star dot star matches a name without a dot", "*.*", "README", 1},
-        {"lone star matches everything", "*", "a.b.c", 1},
-        {"extension without regard to case", "*.JPG", "photo.jpg", 1},
-        {"upper-case name, lower-case mask", "*.jpg", "PHOTO.JPG", 1},
-        {"other extension", "*.jpg", "photo.jpeg", 0},
-        {"whole name must match", "*.jp", "photo.jpg", 0},
-        {"question mark is exactly one character", "img?.png", "img1.png", 1},
-        {"question mark needs a character", "img?.png", "img.png", 0},
-        {"question mark takes only one", "img?.png", "img12.png", 0},
-        {"dot-star tail also matches without the dot", "readme.*", "README", 1},
-        {"dot-star tail with an extension", "readme.*", "readme.md", 1},
-        {"dot-star tail after a question mark", "?.*", "a", 1},
-        {"dot-star alone needs the dot", ".*", "a.txt", 0},
-        {"dot-star alone, name without a dot", ".*", "README", 0},
-        {"dot-star alone matches a name that starts with the dot", ".*", ".profile", 1},
-        {"star in the middle", "a*z.txt", "abcz.txt", 1},
-        {"star needs the rest to match", "a*z.txt", "abcy.txt", 0},
-        {"brackets are literal", "[ab].txt", "a.txt", 0},
-        {"brackets match themselves", "[ab].txt", "[AB].txt", 1},
-        {"backslash is literal", "a\\*.txt", "a\\b.txt", 1},
-        {"empty mask matches nothing", "", "a.txt", 0},
-        {"empty pieces match nothing", ";;", "a.txt", 0},
-        {"trailing separator adds nothing", "*.txt;", "a.txt", 1},
-        {"two pieces each naming an extension", "*.c;*.h", "main.h", 1},
-        {"two pieces both matching", "*.txt;a*", "a.txt", 2},
-        {"the same piece twice", "*.*;*.*", "a", 2},
-        {"blanks are part of the piece", " *.txt", "a.txt", 0},
-        {"Cyrillic without regard to case", "*.ЖПГ", "фото.жпг", 1},
-        {"Cyrillic question mark", "?ото.*", "Фото.jpg", 1},
-        {"Cyrillic name, ASCII mask", "*.TXT", "отчёт.txt", 1},
-        {"Cyrillic mask, ASCII name", "ф*", "f.txt", 0},
-        {"a name that is not UTF-8 still matches", "*.txt", "caf\xe9.txt", 1},
-        {"a character outside the BMP is one character", "?.txt", "\xf0\x9f\x98\x80.txt", 1},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(MaskMatcher(QString::fromUtf8(c.mask)).matchCount(c.file), c.expected);
-    }
+    std::string name;
+    const char *mask;
+    std::string file;
+    int expected;
+};
+
+class MaskMatcherTest : public ::testing::TestWithParam<MaskCase>
+{
+};
+
+TEST_P(MaskMatcherTest, CountsThePiecesThatMatchAName)
+{
+    EXPECT_EQ(MaskMatcher(QString::fromUtf8(GetParam().mask)).matchCount(GetParam().file),
+              GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, MaskMatcherTest,
+    ::testing::Values(
+        MaskCase{.name = "StarDotStarMatchesANameWithAnExtension",
+                 .mask = "*.*",
+                 .file = "a.txt",
+                 .expected = 1},
+        MaskCase{.name = "StarDotStarMatchesANameWithoutADot",
+                 .mask = "*.*",
+                 .file = "README",
+                 .expected = 1},
+        MaskCase{.name = "LoneStarMatchesEverything", .mask = "*", .file = "a.b.c", .expected = 1},
+        MaskCase{.name = "ExtensionWithoutRegardToCase",
+                 .mask = "*.JPG",
+                 .file = "photo.jpg",
+                 .expected = 1},
+        MaskCase{.name = "UpperCaseNameLowerCaseMask",
+                 .mask = "*.jpg",
+                 .file = "PHOTO.JPG",
+                 .expected = 1},
+        MaskCase{.name = "OtherExtension", .mask = "*.jpg", .file = "photo.jpeg", .expected = 0},
+        MaskCase{.name = "WholeNameMustMatch", .mask = "*.jp", .file = "photo.jpg", .expected = 0},
+        MaskCase{.name = "QuestionMarkIsExactlyOneCharacter",
+                 .mask = "img?.png",
+                 .file = "img1.png",
+                 .expected = 1},
+        MaskCase{.name = "QuestionMarkNeedsACharacter",
+                 .mask = "img?.png",
+                 .file = "img.png",
+                 .expected = 0},
+        MaskCase{.name = "QuestionMarkTakesOnlyOne",
+                 .mask = "img?.png",
+                 .file = "img12.png",
+                 .expected = 0},
+        MaskCase{.name = "DotStarTailAlsoMatchesWithoutTheDot",
+                 .mask = "readme.*",
+                 .file = "README",
+                 .expected = 1},
+        MaskCase{.name = "DotStarTailWithAnExtension",
+                 .mask = "readme.*",
+                 .file = "readme.md",
+                 .expected = 1},
+        MaskCase{
+            .name = "DotStarTailAfterAQuestionMark", .mask = "?.*", .file = "a", .expected = 1},
+        MaskCase{.name = "DotStarAloneNeedsTheDot", .mask = ".*", .file = "a.txt", .expected = 0},
+        MaskCase{
+            .name = "DotStarAloneNameWithoutADot", .mask = ".*", .file = "README", .expected = 0},
+        MaskCase{.name = "DotStarAloneMatchesANameThatStartsWithTheDot",
+                 .mask = ".*",
+                 .file = ".profile",
+                 .expected = 1},
+        MaskCase{.name = "StarInTheMiddle", .mask = "a*z.txt", .file = "abcz.txt", .expected = 1},
+        MaskCase{.name = "StarNeedsTheRestToMatch",
+                 .mask = "a*z.txt",
+                 .file = "abcy.txt",
+                 .expected = 0},
+        MaskCase{.name = "BracketsAreLiteral", .mask = "[ab].txt", .file = "a.txt", .expected = 0},
+        MaskCase{.name = "BracketsMatchThemselves",
+                 .mask = "[ab].txt",
+                 .file = "[AB].txt",
+                 .expected = 1},
+        MaskCase{
+            .name = "BackslashIsLiteral", .mask = "a\\*.txt", .file = "a\\b.txt", .expected = 1},
+        MaskCase{.name = "EmptyMaskMatchesNothing", .mask = "", .file = "a.txt", .expected = 0},
+        MaskCase{.name = "EmptyPiecesMatchNothing", .mask = ";;", .file = "a.txt", .expected = 0},
+        MaskCase{.name = "TrailingSeparatorAddsNothing",
+                 .mask = "*.txt;",
+                 .file = "a.txt",
+                 .expected = 1},
+        MaskCase{.name = "TwoPiecesEachNamingAnExtension",
+                 .mask = "*.c;*.h",
+                 .file = "main.h",
+                 .expected = 1},
+        MaskCase{
+            .name = "TwoPiecesBothMatching", .mask = "*.txt;a*", .file = "a.txt", .expected = 2},
+        MaskCase{.name = "TheSamePieceTwice", .mask = "*.*;*.*", .file = "a", .expected = 2},
+        MaskCase{
+            .name = "BlanksArePartOfThePiece", .mask = " *.txt", .file = "a.txt", .expected = 0},
+        MaskCase{.name = "CyrillicWithoutRegardToCase",
+                 .mask = "*.ЖПГ",
+                 .file = "фото.жпг",
+                 .expected = 1},
+        MaskCase{
+            .name = "CyrillicQuestionMark", .mask = "?ото.*", .file = "Фото.jpg", .expected = 1},
+        MaskCase{
+            .name = "CyrillicNameASCIIMask", .mask = "*.TXT", .file = "отчёт.txt", .expected = 1},
+        MaskCase{.name = "CyrillicMaskASCIIName", .mask = "ф*", .file = "f.txt", .expected = 0},
+        MaskCase{.name = "ANameThatIsNotUTF8StillMatches",
+                 .mask = "*.txt",
+                 .file = "caf\xe9.txt",
+                 .expected = 1},
+        MaskCase{.name = "ACharacterOutsideTheBMPIsOneCharacter",
+                 .mask = "?.txt",
+                 .file = "\xf0\x9f\x98\x80.txt",
+                 .expected = 1}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace

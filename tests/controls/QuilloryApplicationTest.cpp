@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/QuilloryApplication.h"
 
-#include "ErrorBoxCloser.h"
 #include "controls/EInOutError.h"
+#include "controls/ErrorBox.h"
+#include "controls/HandlerGuard.h"
 #include "controls/TRxSpinButton.h"
 #include "controls/TRxSpinEdit.h"
+#include "core/Version.h"
+#include "support/ErrorBoxCloser.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -49,92 +53,83 @@ TEST(QuilloryApplicationTextTest, TitleHasTwoBlanksBeforeVer)
     EXPECT_STREQ(ApplicationTitle, "Quillory  ver 1.0");
 }
 
-TEST(QuilloryApplicationTextTest, AFullStopFollowsALastCharacterAboveTheFullStop)
+// The rule itself is tested on the plain text; the box keeps characters beyond ASCII whole.
+TEST(QuilloryApplicationTextTest, TheBoxTextEndsInAFullStopAfterALetterBeyondAscii)
 {
-    struct Case
-    {
-        const char *name;
-        QString message;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"letter", QStringLiteral("File not found"), QStringLiteral("File not found.")},
-        {"digit", QStringLiteral("I/O error 21"), QStringLiteral("I/O error 21.")},
-        {"slash, just above", QStringLiteral("a/"), QStringLiteral("a/.")},
-        {"colon", QStringLiteral("Path:"), QStringLiteral("Path:.")},
-        {"tilde", QStringLiteral("a~"), QStringLiteral("a~.")},
-        {"Cyrillic letter", QStringLiteral("Ошибка"), QStringLiteral("Ошибка.")},
-        {"character beyond the basic plane", QStringLiteral("a😀"), QStringLiteral("a😀.")},
-        {"full stop", QStringLiteral("Done."), QStringLiteral("Done.")},
-        {"exclamation mark", QStringLiteral("Stop!"), QStringLiteral("Stop!")},
-        {"closing parenthesis", QStringLiteral("(x)"), QStringLiteral("(x)")},
-        {"apostrophe", QStringLiteral("'12a'"), QStringLiteral("'12a'")},
-        {"comma", QStringLiteral("a,"), QStringLiteral("a,")},
-        {"hyphen", QStringLiteral("a-"), QStringLiteral("a-")},
-        {"blank", QStringLiteral("a "), QStringLiteral("a ")},
-        {"line feed", QStringLiteral("a\n"), QStringLiteral("a\n")},
-        {"empty", QString(), QString()},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(QuilloryApplication::errorBoxText(c.message), c.expected);
-    }
+    EXPECT_EQ(ErrorBox::text(QStringLiteral("Ошибка")), QStringLiteral("Ошибка."));
+    EXPECT_EQ(ErrorBox::text(QStringLiteral("a😀")), QStringLiteral("a😀."));
+    EXPECT_EQ(ErrorBox::text(QStringLiteral("Done.")), QStringLiteral("Done."));
 }
 
-TEST_F(QuilloryApplicationTest, AnErrorEscapingAHandlerIsShownInTheErrorBox)
+struct HandlerErrorCase
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void()> fail;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"folder error", [] { throw EInOutError(ENOENT); }, QStringLiteral("File not found.")},
-        {"error code", [] { throw EInOutError(EISDIR); }, QStringLiteral("I/O error 21.")},
-        {"UTF-8 message", [] { throw std::runtime_error("Нет доступа"); },
-         QStringLiteral("Нет доступа.")},
-        {"message ending in a full stop", [] { throw std::runtime_error("Bad."); },
-         QStringLiteral("Bad.")},
-        {"empty message", [] { throw std::runtime_error(""); }, QString()},
-        {"memory", [] { throw std::bad_alloc(); }, QStringLiteral("Out of memory.")},
-        {"not a standard error", [] { throw 42; }, QStringLiteral("Unknown error.")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        int started = 0;
-        int finished = 0;
-        const QMetaObject::Connection connection =
-            QObject::connect(button, &QPushButton::clicked, [&] {
-                ++started;
-                c.fail();
-                ++finished;
-            });
-        ErrorBoxCloser closer;
-        QTest::mouseClick(button, Qt::LeftButton);
-        QObject::disconnect(connection);
+    std::string name;
+    std::function<void()> fail;
+    QString expected;
+};
 
-        EXPECT_EQ(started, 1);
-        EXPECT_EQ(finished, 0) << "the rest of the handler does not run";
-        ASSERT_EQ(closer.boxes.size(), 1u);
-        const ErrorBoxCloser::Box &box = closer.boxes.front();
-        EXPECT_EQ(box.text, c.expected);
-        EXPECT_EQ(box.title, Title);
-        EXPECT_EQ(box.icon, QMessageBox::Critical);
-        EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        EXPECT_EQ(box.modality, Qt::ApplicationModal);
-        EXPECT_EQ(box.format, Qt::PlainText);
-        EXPECT_EQ(box.parent, &window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
-            << "the window active before the box is active again";
-    }
+class HandlerErrorTest : public QuilloryApplicationTest,
+                         public ::testing::WithParamInterface<HandlerErrorCase>
+{
+};
+
+TEST_P(HandlerErrorTest, AnErrorEscapingAHandlerIsShownInTheErrorBox)
+{
+    int started = 0;
+    int finished = 0;
+    QObject::connect(button, &QPushButton::clicked, guardedSlot([&] {
+                         ++started;
+                         GetParam().fail();
+                         ++finished;
+                     }));
+    ErrorBoxCloser closer;
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 0) << "the rest of the handler does not run";
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    const ErrorBoxCloser::Box &box = closer.boxes.front();
+    EXPECT_EQ(box.text, GetParam().expected);
+    EXPECT_EQ(box.title, Title);
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box.modality, Qt::ApplicationModal);
+    EXPECT_EQ(box.format, Qt::PlainText);
+    EXPECT_EQ(box.parent, &window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
+        << "the window active before the box is active again";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, HandlerErrorTest,
+    ::testing::Values(HandlerErrorCase{.name = "FolderError",
+                                       .fail = [] { throw EInOutError(ENOENT); },
+                                       .expected = QStringLiteral("File not found.")},
+                      HandlerErrorCase{.name = "ErrorCode",
+                                       .fail = [] { throw EInOutError(EISDIR); },
+                                       .expected = QStringLiteral("I/O error 21.")},
+                      HandlerErrorCase{.name = "Utf8Message",
+                                       .fail = [] { throw std::runtime_error("Нет доступа"); },
+                                       .expected = QStringLiteral("Нет доступа.")},
+                      HandlerErrorCase{.name = "MessageEndingInAFullStop",
+                                       .fail = [] { throw std::runtime_error("Bad."); },
+                                       .expected = QStringLiteral("Bad.")},
+                      HandlerErrorCase{.name = "EmptyMessage",
+                                       .fail = [] { throw std::runtime_error(""); },
+                                       .expected = QString()},
+                      HandlerErrorCase{.name = "Memory",
+                                       .fail = [] { throw std::bad_alloc(); },
+                                       .expected = QStringLiteral("Out of memory.")},
+                      HandlerErrorCase{.name = "NotAStandardError",
+                                       .fail = [] { throw 42; },
+                                       .expected = QStringLiteral("Unknown error.")}),
+    [](const auto &info) { return info.param.name; });
 
 // A window manager shortens a caption wider than its window ("Qu... 1.0"): the box leaves room
 // for the whole caption in a bold title font beside the frame's icon and three buttons.
 TEST_F(QuilloryApplicationTest, TheErrorBoxIsWideEnoughForItsWholeCaption)
 {
-    QObject::connect(button, &QPushButton::clicked, [] { throw EInOutError(ENOENT); });
+    QObject::connect(button, &QPushButton::clicked, guardedSlot([] { throw EInOutError(ENOENT); }));
     ErrorBoxCloser closer;
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(closer.boxes.size(), 1u);
@@ -147,10 +142,10 @@ TEST_F(QuilloryApplicationTest, TheErrorBoxIsWideEnoughForItsWholeCaption)
 TEST_F(QuilloryApplicationTest, TheLoopGoesOnAndASecondErrorGivesASecondBox)
 {
     int clicks = 0;
-    QObject::connect(button, &QPushButton::clicked, [&] {
-        if (++clicks <= 2)
-            throw EInOutError(EACCES);
-    });
+    QObject::connect(button, &QPushButton::clicked, guardedSlot([&] {
+                         if (++clicks <= 2)
+                             throw EInOutError(EACCES);
+                     }));
     ErrorBoxCloser closer;
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -166,11 +161,11 @@ TEST_F(QuilloryApplicationTest, TheLoopGoesOnAndASecondErrorGivesASecondBox)
 TEST_F(QuilloryApplicationTest, TheMouseCaptureIsCancelledBeforeTheBox)
 {
     QWidget *grabberDuringBox = &window;
-    QObject::connect(button, &QPushButton::clicked, [&] {
-        button->grabMouse();
-        QTimer::singleShot(0, [&] { grabberDuringBox = QWidget::mouseGrabber(); });
-        throw std::runtime_error("x");
-    });
+    QObject::connect(button, &QPushButton::clicked, guardedSlot([&] {
+                         button->grabMouse();
+                         QTimer::singleShot(0, [&] { grabberDuringBox = QWidget::mouseGrabber(); });
+                         throw std::runtime_error("x");
+                     }));
     ErrorBoxCloser closer;
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(closer.boxes.size(), 1u);
@@ -187,10 +182,10 @@ TEST_F(QuilloryApplicationTest, AFailingStepStopsTheRepeatOfAHeldSpinButton)
     auto *spinButton = spin->findChild<TRxSpinButton *>(QStringLiteral("spinButton"));
     ASSERT_NE(spinButton, nullptr);
     int steps = 0;
-    QObject::connect(spin, &TRxSpinEdit::changed, [&] {
-        ++steps;
-        throw EInOutError(ENOENT);
-    });
+    QObject::connect(spin, &TRxSpinEdit::changed, guardedSlot([&] {
+                         ++steps;
+                         throw EInOutError(ENOENT);
+                     }));
     ErrorBoxCloser closer;
     QTest::mousePress(spinButton, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(steps, 1);
@@ -201,15 +196,30 @@ TEST_F(QuilloryApplicationTest, AFailingStepStopsTheRepeatOfAHeldSpinButton)
     EXPECT_EQ(spin->text(), QStringLiteral("1")) << "the guard undoes nothing";
 }
 
+// The last resort: an error that unwound through Qt's frames is still shown, and recorded so
+// that the test of any handler connected without its guard fails.
+TEST_F(QuilloryApplicationTest, AnUnguardedHandlersErrorIsShownAndRecorded)
+{
+    QObject::connect(button, &QPushButton::clicked, [] { throw EInOutError(EACCES); });
+    ErrorBoxCloser closer;
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File access denied."));
+    auto *app = qobject_cast<QuilloryApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->takeUnguardedErrors(), QStringList{QStringLiteral("File access denied")});
+    EXPECT_TRUE(app->takeUnguardedErrors().isEmpty());
+}
+
 TEST_F(QuilloryApplicationTest, RunHandlerGuardsACallThatIsNoEvent)
 {
     ErrorBoxCloser closer;
     bool ran = false;
-    QuilloryApplication::runHandler([&] { ran = true; });
+    runHandler([&] { ran = true; });
     EXPECT_TRUE(ran);
     EXPECT_TRUE(closer.boxes.empty());
 
-    QuilloryApplication::runHandler([] { throw EInOutError(EMFILE); });
+    runHandler([] { throw EInOutError(EMFILE); });
     ASSERT_EQ(closer.boxes.size(), 1u);
     EXPECT_EQ(closer.boxes.front().text, QStringLiteral("Too many open files."));
     EXPECT_EQ(closer.boxes.front().title, Title);
@@ -218,10 +228,10 @@ TEST_F(QuilloryApplicationTest, RunHandlerGuardsACallThatIsNoEvent)
 TEST_F(QuilloryApplicationTest, StartupGivesItsResultOrShowsApplicationErrorAndGivesOne)
 {
     ErrorBoxCloser closer;
-    EXPECT_EQ(QuilloryApplication::runGuarded([] { return 0; }), 0);
+    EXPECT_EQ(runStartUpGuarded([] { return 0; }), 0);
     EXPECT_TRUE(closer.boxes.empty());
 
-    EXPECT_EQ(QuilloryApplication::runGuarded([]() -> int { throw EInOutError(ENOENT); }), 1);
+    EXPECT_EQ(runStartUpGuarded([]() -> int { throw EInOutError(ENOENT); }), 1);
     ASSERT_EQ(closer.boxes.size(), 1u);
     const ErrorBoxCloser::Box &box = closer.boxes.front();
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -231,7 +241,7 @@ TEST_F(QuilloryApplicationTest, StartupGivesItsResultOrShowsApplicationErrorAndG
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
-    EXPECT_EQ(QuilloryApplication::runGuarded([]() -> int { throw 7; }), 1);
+    EXPECT_EQ(runStartUpGuarded([]() -> int { throw 7; }), 1);
     ASSERT_EQ(closer.boxes.size(), 2u);
     EXPECT_EQ(closer.boxes[1].text,
               QStringLiteral("Exception int in module %1.\nUnknown error.").arg(program));

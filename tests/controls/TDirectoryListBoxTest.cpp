@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TDirectoryListBox.h"
 
-#include "ErrorBoxCloser.h"
 #include "ListTestFolder.h"
 #include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
 #include "controls/TFileListBox.h"
+#include "support/ErrorBoxCloser.h"
 
 #include <QSignalSpy>
 #include <QTest>

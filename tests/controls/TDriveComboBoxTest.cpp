@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TDriveComboBox.h"
 
-#include "ErrorBoxCloser.h"
 #include "ListTestFolder.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TFileListBox.h"
+#include "support/ErrorBoxCloser.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -27,7 +27,6 @@ class TDriveComboBoxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        VolumeFolders::forgetAll();
         folder.folder("home");
         folder.folder("vol/sub");
         folder.file("vol/on-vol.txt");
@@ -39,7 +38,6 @@ protected:
         drives.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&drives));
     }
-    void TearDown() override { VolumeFolders::forgetAll(); }
 
     TestFolder folder;
     const std::string home = folder / "home";

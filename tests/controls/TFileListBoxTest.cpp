@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TFileListBox.h"
 
-#include "ErrorBoxCloser.h"
 #include "ListTestFolder.h"
 #include "controls/EInOutError.h"
+#include "support/ErrorBoxCloser.h"
 
 #include <QGuiApplication>
 #include <QImage>

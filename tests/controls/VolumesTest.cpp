@@ -86,13 +86,12 @@ TEST(Volumes, EntryTextShowsTheLabelElseTheDevice)
 
 TEST(Volumes, RemembersTheLastFolderShownOnEachVolume)
 {
-    VolumeFolders::forgetAll();
-    EXPECT_EQ(VolumeFolders::folderOn("/mnt/usb"), "/mnt/usb");
-    VolumeFolders::remember("/mnt/usb", "/mnt/usb/photos");
-    VolumeFolders::remember("/", "/home");
-    EXPECT_EQ(VolumeFolders::folderOn("/mnt/usb"), "/mnt/usb/photos");
-    EXPECT_EQ(VolumeFolders::folderOn("/"), "/home");
-    VolumeFolders::forgetAll();
+    VolumeFolders folders;
+    EXPECT_EQ(folders.folderOn("/mnt/usb"), "/mnt/usb");
+    folders.remember("/mnt/usb", "/mnt/usb/photos");
+    folders.remember("/", "/home");
+    EXPECT_EQ(folders.folderOn("/mnt/usb"), "/mnt/usb/photos");
+    EXPECT_EQ(folders.folderOn("/"), "/home");
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "UnprivilegedChild.h"
 #include "WindowTestSupport.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TFileListBox.h"
+#include "support/UnprivilegedChild.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/TRadioGroup.h"
+#include "controls/TRadioGroup.h"
+
+#include "controls/HandlerGuard.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -8,11 +10,11 @@
 
 TRadioGroup::TRadioGroup(QWidget *parent) : QGroupBox(parent), m_buttons(new QButtonGroup(this))
 {
-    connect(m_buttons, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        updateTabStops();
-        if (checked)
-            emit clicked();
-    });
+    connect(m_buttons, &QButtonGroup::idToggled, this, guardedSlot([this](int, bool checked) {
+                updateTabStops();
+                if (checked)
+                    emit clicked();
+            }));
 }
 
 void TRadioGroup::setItems(const QStringList &items)
