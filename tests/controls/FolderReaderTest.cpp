@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/FolderReader.h"
 
-#include "ListTestFolder.h"
 #include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
+#include "support/TempFolder.h"
 #include "support/UnprivilegedChild.h"
 
 #include <cerrno>
@@ -15,8 +15,6 @@
 #include <sys/un.h>
 
 namespace {
-
-using listtest::TestFolder;
 
 void makeSocket(const std::string &path)
 {
@@ -33,9 +31,9 @@ class FolderReaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder.file("b.txt");
-        folder.file("A.TXT");
-        folder.file(".hidden.txt");
+        folder.write("b.txt");
+        folder.write("A.TXT");
+        folder.write(".hidden.txt");
         folder.folder("sub");
         folder.folder(".hiddensub");
         folder.fifo("pipe.txt");
@@ -48,7 +46,7 @@ protected:
         folder.link("loop.txt", "loop.txt");
     }
 
-    TestFolder folder;
+    TempFolder folder;
     const NameCollation collation{QLocale("en_US")};
 };
 
@@ -103,8 +101,8 @@ TEST_F(FolderReaderTest, AppliesTheMaskPieceByPiece)
 
 TEST(FolderReader, KeepsNamesThatAreNotUtf8SoTheirPathLeadsBack)
 {
-    TestFolder folder;
-    folder.file("caf\xe9.txt", "latin-1 name");
+    TempFolder folder;
+    folder.write("caf\xe9.txt", "latin-1 name");
     const auto listed = FolderReader().readFiles(folder.path(), "*.txt", NameCollation());
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0], "caf\xe9.txt");
@@ -116,8 +114,8 @@ TEST(FolderReader, KeepsNamesThatAreNotUtf8SoTheirPathLeadsBack)
 
 TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
 {
-    TestFolder folder;
-    const std::string file = folder.file("plain.txt");
+    TempFolder folder;
+    const std::string file = folder.write("plain.txt");
     struct Case
     {
         const char *name;
@@ -156,8 +154,8 @@ TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
 // A folder that may be entered but not listed is no error: its search finds nothing.
 TEST(FolderReader, AFolderThatCanBeEnteredButNotListedHoldsNothing)
 {
-    TestFolder folder;
-    folder.file("inside.txt");
+    TempFolder folder;
+    folder.write("inside.txt");
     folder.folder("sub");
     for (const int error : {EACCES, EPERM}) {
         SCOPED_TRACE(error);
@@ -176,10 +174,10 @@ TEST(FolderReader, AFolderThatCanBeEnteredButNotListedHoldsNothing)
 // entered at all. Checked as an unprivileged user, for whom the bits apply.
 TEST(FolderReader, RealPermissionBitsDecideBetweenAnEmptyFolderAndAnError)
 {
-    TestFolder folder;
+    TempFolder folder;
     const std::string unlisted = folder.folder("unlisted");
     const std::string locked = folder.folder("locked");
-    folder.file("unlisted/inside.txt");
+    folder.write("unlisted/inside.txt");
     ASSERT_EQ(chmod(folder.path().c_str(), 0711), 0);
     ASSERT_EQ(chmod(unlisted.c_str(), 0311), 0);
     ASSERT_EQ(chmod(locked.c_str(), 0), 0);
@@ -204,9 +202,9 @@ TEST(FolderReader, RealPermissionBitsDecideBetweenAnEmptyFolderAndAnError)
 
 TEST(FolderReader, AnErrorPartWayThroughTheFolderFailsTheWholeRead)
 {
-    TestFolder folder;
+    TempFolder folder;
     for (int i = 0; i < 10; ++i)
-        folder.file("f" + std::to_string(i));
+        folder.write("f" + std::to_string(i));
     int calls = 0;
     std::size_t keptBeforeError = 0;
     const FolderReader reader(::opendir, [&calls](DIR *dir) -> dirent * {

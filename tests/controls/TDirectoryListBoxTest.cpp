@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TDirectoryListBox.h"
 
-#include "ListTestFolder.h"
 #include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
 #include "controls/TFileListBox.h"
 #include "support/ErrorBoxCloser.h"
+#include "support/TempFolder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -16,8 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using listtest::TestFolder;
 
 std::vector<QString> entriesOf(const TDirectoryListBox &list)
 {
@@ -34,8 +32,8 @@ protected:
     {
         for (const char *name : {"b", "A", "c/deep", ".hidden"})
             folder.folder(name);
-        folder.file("file.txt");
-        folder.file("b/in-b.txt");
+        folder.write("file.txt");
+        folder.write("b/in-b.txt");
         folder.link("b", "link");
         dirList.setDirectory(folder.path());
         dirList.setFileList(&fileList);
@@ -55,7 +53,7 @@ protected:
         QTest::mouseDClick(dirList.viewport(), Qt::LeftButton, {}, rect.center());
     }
 
-    TestFolder folder;
+    TempFolder folder;
     TDirectoryListBox dirList;
     TFileListBox fileList;
     int depth = int(folderChain(folder.path()).size());
@@ -157,9 +155,9 @@ TEST_F(TDirectoryListBoxTest, TheFileListIsReadOnlyWhenItsFolderChanges)
 // On a volume that tells letter case apart these are two folders with different files.
 TEST_F(TDirectoryListBoxTest, FoldersThatDifferOnlyInCaseAreDifferentFolders)
 {
-    folder.file("Photos/upper.jpg");
-    folder.file("photos/lower.jpg");
-    folder.file("photos/lower2.jpg");
+    folder.write("Photos/upper.jpg");
+    folder.write("photos/lower.jpg");
+    folder.write("photos/lower2.jpg");
     dirList.setDirectory(folder / "Photos");
     QSignalSpy read(&fileList, &TFileListBox::changed);
     dirList.setDirectory(folder / "photos");

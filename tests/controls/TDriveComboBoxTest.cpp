@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TDriveComboBox.h"
 
-#include "ListTestFolder.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TFileListBox.h"
 #include "support/ErrorBoxCloser.h"
+#include "support/TempFolder.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,8 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using listtest::TestFolder;
 
 Volume volume(const std::string &mountPoint, const QString &device)
 {
@@ -29,7 +27,7 @@ protected:
     {
         folder.folder("home");
         folder.folder("vol/sub");
-        folder.file("vol/on-vol.txt");
+        folder.write("vol/on-vol.txt");
         drives.setVolumes({volume("/", "/dev/vda"), volume(mount, "/dev/sdb1")});
         dirList.setDirectory(home);
         drives.setDirList(&dirList);
@@ -39,7 +37,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&drives));
     }
 
-    TestFolder folder;
+    TempFolder folder;
     const std::string home = folder / "home";
     const std::string mount = folder / "vol";
     TDriveComboBox drives;

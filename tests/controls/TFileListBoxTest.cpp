@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TFileListBox.h"
 
-#include "ListTestFolder.h"
 #include "controls/EInOutError.h"
 #include "support/ErrorBoxCloser.h"
+#include "support/TempFolder.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using listtest::TestFolder;
 
 std::vector<QString> textsOf(const TFileListBox &list)
 {
@@ -59,20 +57,20 @@ protected:
     void SetUp() override
     {
         for (const char *name : {"b.txt", "a.txt", "C.TXT", "img2.jpg", "img10.jpg"})
-            folder.file(name);
+            folder.write(name);
         list.setDirectory(folder.path());
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
     }
 
-    TestFolder folder;
+    TempFolder folder;
     TFileListBox list;
 };
 
 TEST(TFileListBox, StartsInTheWorkingFolderAndReadsWhenFirstShown)
 {
-    TestFolder folder;
-    folder.file("one.txt");
+    TempFolder folder;
+    folder.write("one.txt");
     TFileListBox list;
     EXPECT_EQ(list.Directory(), std::filesystem::current_path().string());
     EXPECT_EQ(list.Mask(), "*.*");
@@ -145,8 +143,8 @@ TEST_F(TFileListBoxTest, ReadsAnotherFolderButNotTheSameOne)
     list.setDirectory("");
     EXPECT_EQ(changed.count(), 0);
 
-    TestFolder other;
-    other.file("x.txt");
+    TempFolder other;
+    other.write("x.txt");
     list.setDirectory(other.path());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(list.Directory(), other.path());
@@ -155,7 +153,7 @@ TEST_F(TFileListBoxTest, ReadsAnotherFolderButNotTheSameOne)
 
 TEST_F(TFileListBoxTest, UpdateAlwaysReadsAndReports)
 {
-    folder.file("d.txt");
+    folder.write("d.txt");
     QSignalSpy changed(&list, &TFileListBox::changed);
     list.Update();
     EXPECT_EQ(changed.count(), 1);
@@ -241,8 +239,8 @@ TEST(TFileListBox, AFailedFirstReadIsReportedOnceAndTheNextChangeReads)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TestFolder folder;
-        folder.file("a.txt");
+        TempFolder folder;
+        folder.write("a.txt");
         TFileListBox list;
         list.setDirectory(folder.path());
         list.setFolderReader(failingReader(EIO));
@@ -312,9 +310,9 @@ TEST_F(TFileListBoxTest, AUserSelectionReportsOnlyWhenItMoves)
 
 TEST(TFileListBox, TypingACyrillicLetterSelectsAndReports)
 {
-    TestFolder folder;
+    TempFolder folder;
     for (const char *name : {"арбуз.txt", "Фото.jpg", "яблоко.txt"})
-        folder.file(name);
+        folder.write(name);
     TFileListBox list;
     list.setDirectory(folder.path());
     list.show();
@@ -342,7 +340,7 @@ TEST_F(TFileListBoxTest, FullPathsFollowTheListWithDuplicates)
 
 TEST_F(TFileListBoxTest, ANameThatIsNotUtf8ListsReadablyAndLeadsBack)
 {
-    folder.file("\xcf\xf0\xe8\xe2\xe5\xf2.txt", "cp1251");
+    folder.write("\xcf\xf0\xe8\xe2\xe5\xf2.txt", "cp1251");
     list.setMask("*.txt");
     const int row = list.indexOf(QString::fromUtf8("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf"
                                                    "\xbd\xef\xbf\xbd\xef\xbf\xbd.txt"));
@@ -355,9 +353,9 @@ TEST_F(TFileListBoxTest, ANameThatIsNotUtf8ListsReadablyAndLeadsBack)
 
 TEST(TFileListBox, EveryReadStartsAtTheTop)
 {
-    TestFolder folder;
+    TempFolder folder;
     for (int i = 0; i < 50; ++i)
-        folder.file("f" + std::to_string(i));
+        folder.write("f" + std::to_string(i));
     TFileListBox list;
     list.resize(148, 69);
     list.setDirectory(folder.path());
@@ -380,9 +378,9 @@ TEST(TFileListBox, ShowsTheBusyCursorWhileReadingALongFolder)
     const Case cases[] = {{"short", 5, false}, {"long", 150, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TestFolder folder;
+        TempFolder folder;
         for (int i = 0; i < c.files; ++i)
-            folder.file("f" + std::to_string(i));
+            folder.write("f" + std::to_string(i));
         TFileListBox list;
         list.setDirectory(folder.path());
         bool busyDuringRead = false;
@@ -398,9 +396,9 @@ TEST(TFileListBox, ShowsTheBusyCursorWhileReadingALongFolder)
 
 TEST(TFileListBox, TheBusyCursorShowsWhileALongFolderIsReadAndGoesOnAnError)
 {
-    TestFolder folder;
+    TempFolder folder;
     for (int i = 0; i < 150; ++i)
-        folder.file("f" + std::to_string(i));
+        folder.write("f" + std::to_string(i));
     TFileListBox list;
     list.setDirectory(folder.path());
     list.ensureRead();
@@ -436,7 +434,7 @@ TEST_F(TFileListBoxTest, ShowsWholeRowsOfThirteenPixels)
     }());
     list.resize(148, 69);
     for (int i = 0; i < 10; ++i)
-        folder.file("more" + std::to_string(i) + ".txt");
+        folder.write("more" + std::to_string(i) + ".txt");
     list.Update();
     for (int top : {0, 3, list.count() - 5}) {
         SCOPED_TRACE(top);
@@ -460,9 +458,9 @@ TEST(TFileListBox, ShowsAFocusRectangleOnTheFirstRowWhileNothingIsSelected)
 {
     for (const int files : {3, 0}) {
         SCOPED_TRACE(files);
-        TestFolder folder;
+        TempFolder folder;
         for (int i = 0; i < files; ++i)
-            folder.file("f" + std::to_string(i) + ".txt");
+            folder.write("f" + std::to_string(i) + ".txt");
         QWidget window;
         auto *before = new QLineEdit(&window);
         auto *list = new TFileListBox(&window);

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "RunInvariant.h"
 #include "RunOnDisk.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <fcntl.h>
 #include <filesystem>

@@ -3,8 +3,9 @@
 // Runs on real volumes of their own kind (a small tmpfs, a read-only view, exFAT through
 // FUSE), each mounted in a private mount namespace; skipped where mounting is refused.
 #include "MountNamespace.h"
+#include "RunInvariant.h"
 #include "RunOnDisk.h"
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

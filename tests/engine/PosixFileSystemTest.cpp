@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PosixFileSystem.h"
 
-#include "TempFolder.h"
+#include "RunInvariant.h"
 #include "engine/TempName.h"
+#include "support/TempFolder.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,9 +3,26 @@
 #include "RunInvariant.h"
 
 #include "engine/TempName.h"
+#include "support/TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+
+Snapshot SnapshotOf(const std::string &root)
+{
+    Snapshot snapshot;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(root)) {
+        const auto path = entry.path().string();
+        if (entry.is_directory())
+            snapshot[path] = FolderMark;
+        else if (entry.is_regular_file())
+            snapshot[path] = ReadFile(path);
+        else
+            snapshot[path] = SpecialMark;
+    }
+    return snapshot;
+}
 
 namespace {
 

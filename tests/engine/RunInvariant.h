@@ -15,6 +15,9 @@ using Snapshot = std::map<std::string, std::string>;
 inline const std::string FolderMark("\0folder", 7);
 inline const std::string SpecialMark("\0special", 8);
 
+// Every file and folder below root by full path, files with their contents.
+Snapshot SnapshotOf(const std::string &root);
+
 // How a volume compares names: a case-insensitive one maps a name to a common spelling.
 using NameFold = std::function<std::string(const std::string &)>;
 

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunOnDisk.h"
 
-#include "TempFolder.h"
+#include "RunInvariant.h"
 #include "engine/FileSystem.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "TempFolder.h"
+#include "RunInvariant.h"
+#include "support/TempFolder.h"
 
 #include <optional>
 #include <string>

@@ -261,7 +261,7 @@ TEST(HelpWindow, EscHidesItAndTheHelpButtonBringsItBackAsItWas)
 TEST(HelpWindow, IsAWindowOfTheMainWindowThatARunLeavesAlone)
 {
     TempFolder root;
-    root.write(QStringLiteral("a.txt"), "a");
+    root.write("a.txt", "a");
     WorkingFolder cwd(root.path());
     TForm1 main;
     TForm2 help;
@@ -283,7 +283,7 @@ TEST(HelpWindow, IsAWindowOfTheMainWindowThatARunLeavesAlone)
     bool helpEnabledDuringRun = false;
     QTimer::singleShot(0, &help, [&] { helpEnabledDuringRun = help.isEnabled(); });
     QTest::mouseClick(child<QPushButton>(main, "But_Start"), Qt::LeftButton);
-    EXPECT_EQ(root.files(QString()), QStringList({"1.txt"}));
+    EXPECT_EQ(visibleFiles(root.path()), QStringList({"1.txt"}));
     EXPECT_TRUE(helpEnabledDuringRun);
     EXPECT_TRUE(help.isVisible());
 }

@@ -113,12 +113,12 @@ TEST_F(MainWindowLayout, StacksTheExtensionFieldAndTheArrowButtonOnTop)
 TEST(MainWindowLists, ShowFiveWholeRowsWithTheRootInViewAtStart)
 {
     TempFolder root;
-    QString deep = root.path();
+    QString deep = QString::fromStdString(root.path());
     for (int level = 0; QDir::cleanPath(deep).count(QLatin1Char('/')) < 4; ++level)
         deep += QStringLiteral("/d%1").arg(level);
     if (QDir::cleanPath(deep).count(QLatin1Char('/')) > 4)
         GTEST_SKIP() << "the temporary folder lies too deep: " << deep.toStdString();
-    WorkingFolder cwd(deep);
+    WorkingFolder cwd(deep.toStdString());
     TForm1 form;
     ASSERT_TRUE(showActive(&form));
 

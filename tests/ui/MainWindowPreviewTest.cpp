@@ -20,11 +20,11 @@ class MainWindowPreview : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_root.makeFolder(QStringLiteral("src"));
-        m_root.makeFolder(QStringLiteral("dst"));
+        m_root.folder("src");
+        m_root.folder("dst");
         for (const char *name : {"b.JPG", "a.txt", "C.png"})
-            m_root.write(QStringLiteral("src/") + QLatin1String(name), name);
-        m_root.write(QStringLiteral("dst/old.txt"), "old");
+            m_root.write(std::string("src/") + name, name);
+        m_root.write("dst/old.txt", "old");
         m_form = std::make_unique<TForm1>();
     }
 
@@ -32,7 +32,7 @@ protected:
     QString preview() const { return text("Lab_File"); }
 
     TempFolder m_root;
-    WorkingFolder m_cwd{m_root.path(QStringLiteral("src"))};
+    WorkingFolder m_cwd{m_root / "src"};
     std::unique_ptr<TForm1> m_form;
 };
 
@@ -41,8 +41,7 @@ TEST_F(MainWindowPreview, StartsInTheWorkingFolderWithRealCountsAndPreview)
     m_form->show();
     for (const char *name : {"DLBox1", "DLBox2"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(child<TDirectoryListBox>(*m_form, name)->Directory(),
-                  m_root.folder(QStringLiteral("src")));
+        EXPECT_EQ(child<TDirectoryListBox>(*m_form, name)->Directory(), m_root / "src");
     }
     EXPECT_EQ(child<TFileListBox>(*m_form, "FLBox1")->count(), 3);
     EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 3 файлов"));
@@ -56,35 +55,34 @@ TEST_F(MainWindowPreview, StartsInTheWorkingFolderWithRealCountsAndPreview)
 TEST(MainWindowStart, InAFolderThatCanBeEnteredButNotListedStartsWithEmptyLists)
 {
     TempFolder root;
-    root.makeFolder(QStringLiteral("unlisted/sub"));
-    root.makeFolder(QStringLiteral("other"));
-    root.write(QStringLiteral("unlisted/inside.txt"), "x");
-    const QByteArray unlisted = root.path(QStringLiteral("unlisted")).toLocal8Bit();
-    const QByteArray other = root.path(QStringLiteral("other")).toLocal8Bit();
-    ASSERT_EQ(chmod(root.path().toLocal8Bit().constData(), 0711), 0);
-    ASSERT_EQ(chmod(unlisted.constData(), 0311), 0);
-    ASSERT_EQ(chmod(other.constData(), 0311), 0);
+    root.folder("unlisted/sub");
+    root.folder("other");
+    root.write("unlisted/inside.txt", "x");
+    const std::string unlisted = root / "unlisted";
+    const std::string other = root / "other";
+    ASSERT_EQ(chmod(root.path().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(unlisted.c_str(), 0311), 0);
+    ASSERT_EQ(chmod(other.c_str(), 0311), 0);
 
     const int result = unprivileged::run([&] {
-        if (chdir(unlisted.constData()) != 0)
+        if (chdir(unlisted.c_str()) != 0)
             return 1;
         TForm1 form; // an error would come up in a box and hang the child until its time ends
         const auto *folders = form.findChild<TDirectoryListBox *>(QStringLiteral("DLBox1"));
         const auto *files = form.findChild<TFileListBox *>(QStringLiteral("FLBox1"));
         const auto *count = form.findChild<QLabel *>(QStringLiteral("Lab1"));
         const int chain = folders->count();
-        if (folders->Directory() != unlisted.toStdString() || files->count() != 0 ||
+        if (folders->Directory() != unlisted || files->count() != 0 ||
             count->text() != QStringLiteral("Всего 0 файлов"))
             return 2;
-        form.findChild<TDirectoryListBox *>(QStringLiteral("DLBox2"))
-            ->setDirectory(other.toStdString());
+        form.findChild<TDirectoryListBox *>(QStringLiteral("DLBox2"))->setDirectory(other);
         const auto *destination = form.findChild<TFileListBox *>(QStringLiteral("FLBox2"));
-        if (destination->Directory() != other.toStdString() || destination->count() != 0)
+        if (destination->Directory() != other || destination->count() != 0)
             return 3;
         return folders->currentRow() == chain - 1 ? 0 : 4;
     });
-    chmod(unlisted.constData(), 0755);
-    chmod(other.constData(), 0755);
+    chmod(unlisted.c_str(), 0755);
+    chmod(other.c_str(), 0755);
     EXPECT_EQ(result, 0) << "1: cannot enter, 2: start-up lists, 3: the move, 4: the chain, "
                             "126: an error escaped, 142: an error box came up";
 }
@@ -187,13 +185,12 @@ TEST_F(MainWindowPreview, ArrowButtonSendsTheDestinationToTheSourceFolder)
 {
     ASSERT_TRUE(showActive(m_form.get()));
     auto *destination = child<TDirectoryListBox>(*m_form, "DLBox2");
-    destination->setDirectory(m_root.folder(QStringLiteral("dst")));
+    destination->setDirectory(m_root / "dst");
     EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 1 файлов"));
 
     QTest::mouseClick(child<QWidget>(*m_form, "BitBtn1"), Qt::LeftButton);
-    EXPECT_EQ(destination->Directory(), m_root.folder(QStringLiteral("src")));
-    EXPECT_EQ(child<TFileListBox>(*m_form, "FLBox2")->Directory(),
-              m_root.folder(QStringLiteral("src")));
+    EXPECT_EQ(destination->Directory(), m_root / "src");
+    EXPECT_EQ(child<TFileListBox>(*m_form, "FLBox2")->Directory(), m_root / "src");
     EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
 }
 

@@ -79,7 +79,7 @@ protected:
     void SetUp() override
     {
         for (const char *name : {"b.JPG", "a.txt", "C.png"})
-            m_root.write(QLatin1String(name), name);
+            m_root.write(name, name);
         m_window = std::make_unique<TForm1>();
         ASSERT_TRUE(showActive(&form()));
         QTest::mouseClick(child<QWidget>(form(), "CBox_Del"), Qt::LeftButton, {}, QPoint(6, 10));
@@ -93,7 +93,7 @@ protected:
     static void deliverQueuedInput() { QCoreApplication::processEvents(QEventLoop::AllEvents, 50); }
 
     TForm1 &form() const { return *m_window; }
-    qsizetype fileCount() const { return m_root.files(QString()).size(); }
+    qsizetype fileCount() const { return visibleFiles(m_root.path()).size(); }
 
     TempFolder m_root;
     WorkingFolder m_cwd{m_root.path()};

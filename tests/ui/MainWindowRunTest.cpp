@@ -26,14 +26,14 @@ class MainWindowRun : public ::testing::Test
 protected:
     MainWindowRun()
     {
-        m_root.makeFolder(QStringLiteral("src"));
-        m_root.makeFolder(QStringLiteral("dst"));
+        m_root.folder("src");
+        m_root.folder("dst");
     }
 
     void SetUp() override
     {
         for (const char *name : {"b.JPG", "a.txt", "C.png"})
-            m_root.write(QStringLiteral("src/") + QLatin1String(name), name);
+            m_root.write(std::string("src/") + name, name);
     }
 
     void openWindow()
@@ -44,7 +44,7 @@ protected:
 
     void setDestination(const QString &relative)
     {
-        child<TDirectoryListBox>(*m_form, "DLBox2")->setDirectory(m_root.folder(relative));
+        child<TDirectoryListBox>(*m_form, "DLBox2")->setDirectory(m_root / relative.toStdString());
     }
 
     void setOptions(const QString &prefix, const QString &start)
@@ -74,7 +74,7 @@ protected:
     }
 
     TempFolder m_root;
-    WorkingFolder m_cwd{m_root.path(QStringLiteral("src"))};
+    WorkingFolder m_cwd{m_root / "src"};
     std::unique_ptr<TForm1> m_form;
 };
 
@@ -85,12 +85,12 @@ TEST_F(MainWindowRun, MovesEveryFileUnderItsNewName)
     setOptions(QStringLiteral("Summer_"), QStringLiteral("45"));
     clickStart();
 
-    EXPECT_TRUE(m_root.files(QStringLiteral("src")).isEmpty());
-    EXPECT_EQ(m_root.files(QStringLiteral("dst")),
+    EXPECT_TRUE(visibleFiles(m_root / "src").isEmpty());
+    EXPECT_EQ(visibleFiles(m_root / "dst"),
               QStringList({"Summer_45.txt", "Summer_46.jpg", "Summer_47.png"}));
-    EXPECT_EQ(m_root.read(QStringLiteral("dst/Summer_45.txt")), "a.txt");
-    EXPECT_EQ(m_root.read(QStringLiteral("dst/Summer_46.jpg")), "b.JPG");
-    EXPECT_EQ(m_root.read(QStringLiteral("dst/Summer_47.png")), "C.png");
+    EXPECT_EQ(ReadFile(m_root / "dst/Summer_45.txt"), "a.txt");
+    EXPECT_EQ(ReadFile(m_root / "dst/Summer_46.jpg"), "b.JPG");
+    EXPECT_EQ(ReadFile(m_root / "dst/Summer_47.png"), "C.png");
 
     EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 0 файлов"));
     EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
@@ -109,7 +109,7 @@ TEST_F(MainWindowRun, RenamesInPlaceFromTheKeyboard)
     start->setFocus();
     QTest::keyClick(start, Qt::Key_Return);
 
-    EXPECT_EQ(m_root.files(QStringLiteral("src")), QStringList({"x09.txt", "x10.jpg", "x11.png"}));
+    EXPECT_EQ(visibleFiles(m_root / "src"), QStringList({"x09.txt", "x10.jpg", "x11.png"}));
     EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 3 файлов"));
     EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
     EXPECT_EQ(text("Lab_File"), QStringLiteral("x09\n\nx11"));
@@ -129,9 +129,9 @@ TEST_F(MainWindowRun, CopiesWithTheOtherExtension)
     retype(extension, QStringLiteral("JPG"));
     clickStart();
 
-    EXPECT_EQ(m_root.files(QStringLiteral("src")), QStringList({"C.png", "a.txt", "b.JPG"}));
-    EXPECT_EQ(m_root.files(QStringLiteral("dst")), QStringList({"1.JPG", "2.JPG", "3.JPG"}));
-    EXPECT_EQ(m_root.read(QStringLiteral("dst/2.JPG")), "b.JPG");
+    EXPECT_EQ(visibleFiles(m_root / "src"), QStringList({"C.png", "a.txt", "b.JPG"}));
+    EXPECT_EQ(visibleFiles(m_root / "dst"), QStringList({"1.JPG", "2.JPG", "3.JPG"}));
+    EXPECT_EQ(ReadFile(m_root / "dst/2.JPG"), "b.JPG");
     EXPECT_EQ(text("Lab1"), QStringLiteral("Всего 3 файлов"));
     EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
     EXPECT_EQ(text("Lab_File"), QStringLiteral("1\n\n3"));
@@ -171,8 +171,8 @@ TEST_F(MainWindowRun, EmptyListDoesNothing)
     MessageBoxAnswerer answers({QMessageBox::Yes});
     clickStart();
     EXPECT_TRUE(answers.boxes().isEmpty());
-    EXPECT_EQ(m_root.files(QStringLiteral("src")).size(), 3);
-    EXPECT_TRUE(m_root.files(QStringLiteral("dst")).isEmpty());
+    EXPECT_EQ(visibleFiles(m_root / "src").size(), 3);
+    EXPECT_TRUE(visibleFiles(m_root / "dst").isEmpty());
 }
 
 class SystemFolderQuestion : public MainWindowRun
@@ -181,8 +181,8 @@ protected:
     void SetUp() override
     {
         MainWindowRun::SetUp();
-        m_root.write(QStringLiteral("src/WIN.INI"), "ini");
-        m_root.write(QStringLiteral("src/desk.cpl"), "cpl");
+        m_root.write("src/WIN.INI", "ini");
+        m_root.write("src/desk.cpl", "cpl");
     }
 };
 
@@ -222,16 +222,16 @@ TEST_F(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo)
             EXPECT_EQ(box.buttonTexts.value(QMessageBox::Yes), QStringLiteral("&Да"));
             EXPECT_EQ(box.buttonTexts.value(QMessageBox::No), QStringLiteral("&Нет"));
         }
-        EXPECT_EQ(m_root.files(QStringLiteral("src")).size(), c.runs ? 0 : 5);
-        EXPECT_EQ(m_root.files(QStringLiteral("dst")).size(), c.runs ? 5 : 0);
+        EXPECT_EQ(visibleFiles(m_root / "src").size(), c.runs ? 0 : 5);
+        EXPECT_EQ(visibleFiles(m_root / "dst").size(), c.runs ? 5 : 0);
         if (!c.runs) {
             EXPECT_EQ(text("Lab_File"), preview);
         }
         expectControlsEnabled(false);
         if (c.runs) {
             // Put the files back for the next case.
-            for (const QString &name : m_root.files(QStringLiteral("dst")))
-                QFile::remove(m_root.path(QStringLiteral("dst/") + name));
+            for (const QString &name : visibleFiles(m_root / "dst"))
+                QFile::remove(QString::fromStdString(m_root / "dst/") + name);
             SetUp();
         }
     }
@@ -252,7 +252,7 @@ TEST_F(MainWindowRun, ErrorInTheReReadStillEnablesTheControls)
     openWindow();
     setDestination(QStringLiteral("dst"));
     // The source folder vanishes after the list was read: the re-read cannot enter it.
-    ASSERT_TRUE(QDir(m_root.path(QStringLiteral("src"))).removeRecursively());
+    ASSERT_TRUE(QDir(QString::fromStdString(m_root / "src")).removeRecursively());
 
     if (qobject_cast<QuilloryApplication *>(qApp)) {
         MessageBoxAnswerer answers({QMessageBox::Ok});
@@ -266,7 +266,7 @@ TEST_F(MainWindowRun, ErrorInTheReReadStillEnablesTheControls)
     }
     expectControlsEnabled(false);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(m_root.files(QStringLiteral("dst")).isEmpty());
+    EXPECT_TRUE(visibleFiles(m_root / "dst").isEmpty());
 }
 
 } // namespace

@@ -116,47 +116,7 @@ void UrlCatcher::open(const QUrl &url)
     urls << url;
 }
 
-TempFolder::TempFolder()
+QStringList visibleFiles(const std::string &folder)
 {
-    EXPECT_TRUE(m_dir.isValid());
-}
-
-QString TempFolder::path(const QString &relative) const
-{
-    return relative.isEmpty() ? m_dir.path() : m_dir.filePath(relative);
-}
-
-void TempFolder::makeFolder(const QString &relative) const
-{
-    EXPECT_TRUE(QDir().mkpath(path(relative)));
-}
-
-void TempFolder::write(const QString &relative, const QByteArray &content) const
-{
-    QFile file(path(relative));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << relative.toStdString();
-    file.write(content);
-}
-
-QByteArray TempFolder::read(const QString &relative) const
-{
-    QFile file(path(relative));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
-    return file.readAll();
-}
-
-QStringList TempFolder::files(const QString &relative) const
-{
-    return QDir(path(relative)).entryList(QDir::Files, QDir::Name);
-}
-
-WorkingFolder::WorkingFolder(const QString &path) : m_previous(QDir::currentPath())
-{
-    EXPECT_TRUE(QDir().mkpath(path));
-    EXPECT_TRUE(QDir::setCurrent(path));
-}
-
-WorkingFolder::~WorkingFolder()
-{
-    QDir::setCurrent(m_previous);
+    return QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name);
 }

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -77,31 +77,5 @@ public slots:
     void open(const QUrl &url);
 };
 
-// A fresh folder tree for one test, removed afterwards.
-class TempFolder
-{
-public:
-    TempFolder();
-
-    QString path(const QString &relative = QString()) const;
-    std::string folder(const QString &relative) const { return path(relative).toStdString(); }
-    void makeFolder(const QString &relative) const;
-    void write(const QString &relative, const QByteArray &content) const;
-    QByteArray read(const QString &relative) const;
-    // The visible file names of a folder, sorted.
-    QStringList files(const QString &relative) const;
-
-private:
-    QTemporaryDir m_dir;
-};
-
-// Runs the test body in another working folder, made when missing, and goes back afterwards.
-class WorkingFolder
-{
-public:
-    explicit WorkingFolder(const QString &path);
-    ~WorkingFolder();
-
-private:
-    QString m_previous;
-};
+// The visible file names of a folder, sorted.
+QStringList visibleFiles(const std::string &folder);
