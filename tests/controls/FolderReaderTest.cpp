@@ -4,6 +4,7 @@
 
 #include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
+#include "support/ExpectIoError.h"
 #include "support/TempFolder.h"
 #include "support/UnprivilegedChild.h"
 
@@ -141,13 +142,8 @@ TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
                 return nullptr;
             });
         }
-        try {
-            reader.readFiles(c.path, "*.*", NameCollation());
-            ADD_FAILURE() << "no error";
-        } catch (const EInOutError &error) {
-            EXPECT_STREQ(error.what(), c.expected);
-        }
-        EXPECT_THROW(reader.checkFolder(c.path), EInOutError);
+        EXPECT_IO_ERROR(reader.readFiles(c.path, "*.*", NameCollation()), c.expected);
+        EXPECT_IO_ERROR(reader.checkFolder(c.path), c.expected);
     }
 }
 
@@ -213,12 +209,9 @@ TEST(FolderReader, AnErrorPartWayThroughTheFolderFailsTheWholeRead)
         errno = EIO;
         return nullptr;
     });
-    try {
-        reader.entries(folder.path(), [&](std::size_t kept) { keptBeforeError = kept; });
-        ADD_FAILURE() << "no error";
-    } catch (const EInOutError &error) {
-        EXPECT_STREQ(error.what(), "I/O error 5");
-    }
+    EXPECT_IO_ERROR(
+        reader.entries(folder.path(), [&](std::size_t kept) { keptBeforeError = kept; }),
+        "I/O error 5");
     EXPECT_GT(keptBeforeError, 0u);
 }
 

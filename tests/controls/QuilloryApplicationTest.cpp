@@ -8,7 +8,7 @@
 #include "controls/TRxSpinButton.h"
 #include "controls/TRxSpinEdit.h"
 #include "core/Version.h"
-#include "support/ErrorBoxCloser.h"
+#include "support/BoxAnswerer.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -82,20 +82,20 @@ TEST_P(HandlerErrorTest, AnErrorEscapingAHandlerIsShownInTheErrorBox)
                          GetParam().fail();
                          ++finished;
                      }));
-    ErrorBoxCloser closer;
+    BoxAnswerer closer;
     QTest::mouseClick(button, Qt::LeftButton);
 
     EXPECT_EQ(started, 1);
     EXPECT_EQ(finished, 0) << "the rest of the handler does not run";
-    ASSERT_EQ(closer.boxes.size(), 1u);
-    const ErrorBoxCloser::Box &box = closer.boxes.front();
+    ASSERT_EQ(closer.boxes().size(), 1u);
+    const BoxAnswerer::Box &box = closer.boxes().front();
     EXPECT_EQ(box.text, GetParam().expected);
     EXPECT_EQ(box.title, Title);
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     EXPECT_EQ(box.modality, Qt::ApplicationModal);
     EXPECT_EQ(box.format, Qt::PlainText);
-    EXPECT_EQ(box.parent, &window);
+    EXPECT_EQ(box.owner, &window);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
         << "the window active before the box is active again";
 }
@@ -130,12 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QuilloryApplicationTest, TheErrorBoxIsWideEnoughForItsWholeCaption)
 {
     QObject::connect(button, &QPushButton::clicked, guardedSlot([] { throw EInOutError(ENOENT); }));
-    ErrorBoxCloser closer;
+    BoxAnswerer closer;
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_EQ(closer.boxes.size(), 1u);
+    ASSERT_EQ(closer.boxes().size(), 1u);
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);
-    EXPECT_GE(closer.boxes.front().width,
+    EXPECT_GE(closer.boxes().front().width,
               QFontMetrics(titleFont).horizontalAdvance(Title) + 4 * 24);
 }
 
@@ -146,14 +146,14 @@ TEST_F(QuilloryApplicationTest, TheLoopGoesOnAndASecondErrorGivesASecondBox)
                          if (++clicks <= 2)
                              throw EInOutError(EACCES);
                      }));
-    ErrorBoxCloser closer;
+    BoxAnswerer closer;
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 3);
-    ASSERT_EQ(closer.boxes.size(), 2u);
-    EXPECT_EQ(closer.boxes[1].text, QStringLiteral("File access denied."));
-    EXPECT_EQ(closer.boxes[1].parent, &window);
+    ASSERT_EQ(closer.boxes().size(), 2u);
+    EXPECT_EQ(closer.boxes()[1].text, QStringLiteral("File access denied."));
+    EXPECT_EQ(closer.boxes()[1].owner, &window);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
 }
@@ -166,9 +166,9 @@ TEST_F(QuilloryApplicationTest, TheMouseCaptureIsCancelledBeforeTheBox)
                          QTimer::singleShot(0, [&] { grabberDuringBox = QWidget::mouseGrabber(); });
                          throw std::runtime_error("x");
                      }));
-    ErrorBoxCloser closer;
+    BoxAnswerer closer;
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(closer.boxes.size(), 1u);
+    EXPECT_EQ(closer.boxes().size(), 1u);
     EXPECT_EQ(grabberDuringBox, nullptr);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
@@ -186,10 +186,10 @@ TEST_F(QuilloryApplicationTest, AFailingStepStopsTheRepeatOfAHeldSpinButton)
                          ++steps;
                          throw EInOutError(ENOENT);
                      }));
-    ErrorBoxCloser closer;
+    BoxAnswerer closer;
     QTest::mousePress(spinButton, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(steps, 1);
-    ASSERT_EQ(closer.boxes.size(), 1u);
+    ASSERT_EQ(closer.boxes().size(), 1u);
     EXPECT_FALSE(spinButton->findChild<QTimer *>(QStringLiteral("repeatTimer"))->isActive());
     EXPECT_EQ(spinButton->pressedPart(), TRxSpinButton::Part::None);
     QTest::mouseRelease(spinButton, Qt::LeftButton, {}, QPoint(2, 2));
@@ -201,10 +201,10 @@ TEST_F(QuilloryApplicationTest, AFailingStepStopsTheRepeatOfAHeldSpinButton)
 TEST_F(QuilloryApplicationTest, AnUnguardedHandlersErrorIsShownAndRecorded)
 {
     QObject::connect(button, &QPushButton::clicked, [] { throw EInOutError(EACCES); });
-    ErrorBoxCloser closer;
+    BoxAnswerer closer;
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_EQ(closer.boxes.size(), 1u);
-    EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File access denied."));
+    ASSERT_EQ(closer.boxes().size(), 1u);
+    EXPECT_EQ(closer.boxes().front().text, QStringLiteral("File access denied."));
     auto *app = qobject_cast<QuilloryApplication *>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->takeUnguardedErrors(), QStringList{QStringLiteral("File access denied")});
@@ -213,27 +213,27 @@ TEST_F(QuilloryApplicationTest, AnUnguardedHandlersErrorIsShownAndRecorded)
 
 TEST_F(QuilloryApplicationTest, RunHandlerGuardsACallThatIsNoEvent)
 {
-    ErrorBoxCloser closer;
+    BoxAnswerer closer;
     bool ran = false;
     runHandler([&] { ran = true; });
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(closer.boxes.empty());
+    EXPECT_TRUE(closer.boxes().empty());
 
     runHandler([] { throw EInOutError(EMFILE); });
-    ASSERT_EQ(closer.boxes.size(), 1u);
-    EXPECT_EQ(closer.boxes.front().text, QStringLiteral("Too many open files."));
-    EXPECT_EQ(closer.boxes.front().title, Title);
+    ASSERT_EQ(closer.boxes().size(), 1u);
+    EXPECT_EQ(closer.boxes().front().text, QStringLiteral("Too many open files."));
+    EXPECT_EQ(closer.boxes().front().title, Title);
 }
 
 TEST_F(QuilloryApplicationTest, StartupGivesItsResultOrShowsApplicationErrorAndGivesOne)
 {
-    ErrorBoxCloser closer;
+    BoxAnswerer closer;
     EXPECT_EQ(runStartUpGuarded([] { return 0; }), 0);
-    EXPECT_TRUE(closer.boxes.empty());
+    EXPECT_TRUE(closer.boxes().empty());
 
     EXPECT_EQ(runStartUpGuarded([]() -> int { throw EInOutError(ENOENT); }), 1);
-    ASSERT_EQ(closer.boxes.size(), 1u);
-    const ErrorBoxCloser::Box &box = closer.boxes.front();
+    ASSERT_EQ(closer.boxes().size(), 1u);
+    const BoxAnswerer::Box &box = closer.boxes().front();
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_EQ(box.title, QStringLiteral("Application Error"));
     EXPECT_EQ(box.text,
@@ -242,7 +242,7 @@ TEST_F(QuilloryApplicationTest, StartupGivesItsResultOrShowsApplicationErrorAndG
     EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
     EXPECT_EQ(runStartUpGuarded([]() -> int { throw 7; }), 1);
-    ASSERT_EQ(closer.boxes.size(), 2u);
-    EXPECT_EQ(closer.boxes[1].text,
+    ASSERT_EQ(closer.boxes().size(), 2u);
+    EXPECT_EQ(closer.boxes()[1].text,
               QStringLiteral("Exception int in module %1.\nUnknown error.").arg(program));
 }

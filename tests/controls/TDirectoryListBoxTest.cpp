@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TDirectoryListBox.h"
 
-#include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
 #include "controls/TFileListBox.h"
-#include "support/ErrorBoxCloser.h"
+#include "support/BoxAnswerer.h"
+#include "support/ExpectIoError.h"
 #include "support/TempFolder.h"
 
 #include <QSignalSpy>
@@ -190,10 +190,10 @@ TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
         const std::vector<QString> before = entriesOf(dirList);
         {
             // The error is shown in the error box and goes no further.
-            ErrorBoxCloser closer;
+            BoxAnswerer closer;
             c.open();
-            ASSERT_EQ(closer.boxes.size(), 1u);
-            EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File not found."));
+            ASSERT_EQ(closer.boxes().size(), 1u);
+            EXPECT_EQ(closer.boxes().front().text, QStringLiteral("File not found."));
         }
         EXPECT_EQ(dirList.Directory(), folder.path());
         EXPECT_EQ(fileList.Directory(), folder.path());
@@ -213,7 +213,7 @@ TEST_F(TDirectoryListBoxTest, AFileListThatCannotFollowMovesTheFolderListBack)
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
     QSignalSpy read(&fileList, &TFileListBox::changed);
     const std::vector<QString> before = entriesOf(dirList);
-    EXPECT_THROW(dirList.setDirectory(folder / "b"), EInOutError);
+    EXPECT_IO_ERROR(dirList.setDirectory(folder / "b"), "I/O error 5");
     EXPECT_EQ(dirList.Directory(), folder.path());
     EXPECT_EQ(fileList.Directory(), folder.path());
     EXPECT_EQ(entriesOf(dirList), before);
@@ -238,9 +238,9 @@ TEST_F(TDirectoryListBoxTest, AFolderThatCanBeEnteredButNotListedOpensEmpty)
     QSignalSpy moved(&dirList, &TDirectoryListBox::changed);
     QSignalSpy read(&fileList, &TFileListBox::changed);
     {
-        ErrorBoxCloser closer;
+        BoxAnswerer closer;
         doubleClick(rowOf("b"));
-        EXPECT_TRUE(closer.boxes.empty());
+        EXPECT_TRUE(closer.boxes().empty());
     }
     EXPECT_EQ(dirList.Directory(), unlisted);
     EXPECT_EQ(dirList.count(), depth + 1) << "the chain down to it, no subfolders";

@@ -4,7 +4,7 @@
 
 #include "controls/TDirectoryListBox.h"
 #include "controls/TFileListBox.h"
-#include "support/ErrorBoxCloser.h"
+#include "support/BoxAnswerer.h"
 #include "support/TempFolder.h"
 
 #include <QSignalSpy>
@@ -107,10 +107,10 @@ TEST_F(TDriveComboBoxTest, AVolumeThatCannotBeEnteredLeavesBothListsWhereTheyWer
     QSignalSpy read(&fileList, &TFileListBox::changed);
     {
         // The input event passes the application guard, which shows the error box.
-        ErrorBoxCloser closer;
+        BoxAnswerer closer;
         QTest::keyClick(&drives, Qt::Key_Down);
-        ASSERT_EQ(closer.boxes.size(), 1u);
-        EXPECT_EQ(closer.boxes.front().text, QStringLiteral("File not found."));
+        ASSERT_EQ(closer.boxes().size(), 1u);
+        EXPECT_EQ(closer.boxes().front().text, QStringLiteral("File not found."));
     }
     EXPECT_EQ(dirList.Directory(), home);
     EXPECT_EQ(fileList.Directory(), home);

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TFileListBox.h"
 
-#include "controls/EInOutError.h"
-#include "support/ErrorBoxCloser.h"
+#include "support/BoxAnswerer.h"
+#include "support/ExpectIoError.h"
 #include "support/TempFolder.h"
 
 #include <QGuiApplication>
@@ -25,16 +25,6 @@ std::vector<QString> textsOf(const TFileListBox &list)
     for (int i = 0; i < list.count(); ++i)
         texts.push_back(list.itemText(i));
     return texts;
-}
-
-std::string errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const EInOutError &error) {
-        return error.what();
-    }
-    return "no error";
 }
 
 void clickRow(TFileListBox &list, int row)
@@ -202,7 +192,7 @@ TEST_F(TFileListBoxTest, AFolderThatCannotBeReadChangesNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QSignalSpy changed(&list, &TFileListBox::changed);
-        EXPECT_EQ(errorOf(c.action), c.expected);
+        EXPECT_EQ(ioErrorOf(c.action), c.expected);
         EXPECT_EQ(changed.count(), 0);
         EXPECT_EQ(list.Directory(), folder.path());
         EXPECT_EQ(list.count(), 5);
@@ -225,14 +215,14 @@ TEST(TFileListBox, AFailedFirstReadIsReportedOnceAndTheNextChangeReads)
         {"read before showing",
          [](TFileListBox &list) {
              return std::vector<QString>{
-                 QString::fromStdString(errorOf([&] { list.ensureRead(); }))};
+                 QString::fromStdString(ioErrorOf([&] { list.ensureRead(); }))};
          }},
         {"read when first shown",
          [](TFileListBox &list) {
-             ErrorBoxCloser closer;
+             BoxAnswerer closer;
              list.show();
              std::vector<QString> texts;
-             for (const auto &box : closer.boxes)
+             for (const auto &box : closer.boxes())
                  texts.push_back(box.text);
              return texts;
          }},
@@ -249,10 +239,10 @@ TEST(TFileListBox, AFailedFirstReadIsReportedOnceAndTheNextChangeReads)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_TRUE(messages.front().startsWith("I/O error 5"));
         {
-            ErrorBoxCloser closer;
+            BoxAnswerer closer;
             list.show();
             list.ensureRead();
-            EXPECT_TRUE(closer.boxes.empty()) << "not tried again";
+            EXPECT_TRUE(closer.boxes().empty()) << "not tried again";
         }
         EXPECT_EQ(changed.count(), 0);
         EXPECT_EQ(list.count(), 0);
@@ -412,7 +402,7 @@ TEST(TFileListBox, TheBusyCursorShowsWhileALongFolderIsReadAndGoesOnAnError)
         return nullptr;
     }));
     QSignalSpy changed(&list, &TFileListBox::changed);
-    EXPECT_EQ(errorOf([&] { list.Update(); }), "I/O error 5");
+    EXPECT_EQ(ioErrorOf([&] { list.Update(); }), "I/O error 5");
     EXPECT_TRUE(busyAtError);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(list.count(), 150);

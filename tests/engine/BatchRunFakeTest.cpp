@@ -3,35 +3,11 @@
 #include "FakeFileSystem.h"
 #include "RunInvariant.h"
 #include "engine/BatchRun.h"
+#include "support/OutcomeCodes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-char code(FileOutcome outcome)
-{
-    switch (outcome) {
-    case FileOutcome::Moved:
-        return 'M';
-    case FileOutcome::Copied:
-        return 'C';
-    case FileOutcome::Skipped:
-        return 'S';
-    case FileOutcome::Failed:
-        return 'F';
-    case FileOutcome::LeftInPlace:
-        return 'L';
-    }
-    return '?';
-}
-
-std::string codes(const std::vector<FileResult> &results)
-{
-    std::string text;
-    for (const auto &r : results)
-        text += code(r.outcome);
-    return text;
-}
 
 Snapshot snapshotOf(const FakeFileSystem &fs)
 {
@@ -136,7 +112,7 @@ TEST(RunBatchOnFake, EndsWithEveryContentUnderItsPlannedName)
         SCOPED_TRACE(all[i].name);
         FakeFileSystem fs;
         const auto results = runChecked(all[i], fs);
-        EXPECT_EQ(codes(results), expected[i].outcomes);
+        EXPECT_EQ(OutcomeCodes(results), expected[i].outcomes);
         EXPECT_EQ(fs.files, expected[i].files);
     }
 }
@@ -186,7 +162,7 @@ TEST(RunBatchOnFake, HandlesMissingFilesFoldersAndSelfTargets)
         SCOPED_TRACE(c.scenario.name);
         FakeFileSystem fs;
         const auto results = runChecked(c.scenario, fs);
-        EXPECT_EQ(codes(results), c.outcomes);
+        EXPECT_EQ(OutcomeCodes(results), c.outcomes);
         EXPECT_EQ(fs.files, c.files);
     }
 }
@@ -195,14 +171,14 @@ TEST(RunBatchOnFake, FailureOfAnyOperationLosesNothingAndLeavesNoTemporary)
 {
     for (const auto &scenario : scenarios()) {
         FakeFileSystem clean;
-        const auto cleanOutcomes = codes(runChecked(scenario, clean));
+        const auto cleanOutcomes = OutcomeCodes(runChecked(scenario, clean));
         for (int n = 0; n < clean.operations; ++n) {
             SCOPED_TRACE(std::string(scenario.name) + ", operation " + std::to_string(n) +
                          " fails");
             FakeFileSystem fs;
             fs.failAt = {n};
             const auto results = runChecked(scenario, fs);
-            EXPECT_NE(codes(results), cleanOutcomes);
+            EXPECT_NE(OutcomeCodes(results), cleanOutcomes);
         }
     }
 }
@@ -218,7 +194,7 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackKeepsTheSetAsideContent)
     settings.Rule.Count = 2;
     settings.DestFolder = "/d/";
     const auto results = RunBatch(settings, {"/d/2", "/d/1"}, fs);
-    EXPECT_EQ(codes(results), "FM");
+    EXPECT_EQ(OutcomeCodes(results), "FM");
     ASSERT_EQ(fs.files.size(), 2u);
     EXPECT_EQ(fs.files.at("/d/2"), "c1");
     EXPECT_TRUE(fs.files.begin()->first.starts_with("/d/.quillory-"));

@@ -27,14 +27,6 @@ std::vector<FileResult> DiskRun::run(FileSystem *fs) const
     return results;
 }
 
-std::string OutcomeCodes(const std::vector<FileResult> &results)
-{
-    std::string text;
-    for (const auto &r : results)
-        text += "MCSFL"[int(r.outcome)];
-    return text;
-}
-
 Files FilesIn(const std::string &root)
 {
     Files files;

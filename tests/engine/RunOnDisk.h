@@ -4,6 +4,7 @@
 
 #include "RunInvariant.h"
 #include "engine/BatchRun.h"
+#include "support/OutcomeCodes.h"
 
 #include <cstdint>
 #include <map>
@@ -22,9 +23,6 @@ struct DiskRun
 
     std::vector<FileResult> run(FileSystem *fs = nullptr) const;
 };
-
-// Outcomes in short: M moved, C copied, S skipped, F failed, L left in place.
-std::string OutcomeCodes(const std::vector<FileResult> &results);
 
 using Files = std::map<std::string, std::string>;
 

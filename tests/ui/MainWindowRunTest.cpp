@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowTestSupport.h"
-#include "controls/EInOutError.h"
 #include "controls/QuilloryApplication.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TFileListBox.h"
+#include "support/ExpectIoError.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -168,9 +168,9 @@ TEST_F(MainWindowRun, EmptyListDoesNothing)
     auto *mask = child<QLineEdit>(*m_form, "Edit1");
     mask->setFocus();
     retype(mask, QStringLiteral("*.zip"));
-    MessageBoxAnswerer answers({QMessageBox::Yes});
+    BoxAnswerer answers({QMessageBox::Yes});
     clickStart();
-    EXPECT_TRUE(answers.boxes().isEmpty());
+    EXPECT_TRUE(answers.boxes().empty());
     EXPECT_EQ(visibleFiles(m_root / "src").size(), 3);
     EXPECT_TRUE(visibleFiles(m_root / "dst").isEmpty());
 }
@@ -192,7 +192,7 @@ TEST_F(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo)
     {
         const char *name;
         QList<QMessageBox::StandardButton> answers;
-        int questions;
+        std::size_t questions;
         bool runs;
     };
     const Case cases[] = {
@@ -206,7 +206,7 @@ TEST_F(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo)
         openWindow();
         setDestination(QStringLiteral("dst"));
         const QString preview = text("Lab_File");
-        MessageBoxAnswerer answers(c.answers);
+        BoxAnswerer answers(c.answers);
         clickStart();
 
         ASSERT_EQ(answers.boxes().size(), c.questions);
@@ -241,9 +241,9 @@ TEST_F(SystemFolderQuestion, TakesTheWindowsCurrentCaption)
 {
     openWindow();
     m_form->setWindowTitle(QStringLiteral("Другой заголовок"));
-    MessageBoxAnswerer answers({QMessageBox::No});
+    BoxAnswerer answers({QMessageBox::No});
     clickStart();
-    ASSERT_EQ(answers.boxes().size(), 1);
+    ASSERT_EQ(answers.boxes().size(), 1u);
     EXPECT_EQ(answers.boxes().at(0).title, QStringLiteral("Другой заголовок"));
 }
 
@@ -255,14 +255,14 @@ TEST_F(MainWindowRun, ErrorInTheReReadStillEnablesTheControls)
     ASSERT_TRUE(QDir(QString::fromStdString(m_root / "src")).removeRecursively());
 
     if (qobject_cast<QuilloryApplication *>(qApp)) {
-        MessageBoxAnswerer answers({QMessageBox::Ok});
+        BoxAnswerer answers({QMessageBox::Ok});
         clickStart();
-        ASSERT_EQ(answers.boxes().size(), 1);
+        ASSERT_EQ(answers.boxes().size(), 1u);
         EXPECT_EQ(answers.boxes().at(0).title, QStringLiteral("Quillory  ver 1.0"));
         EXPECT_EQ(answers.boxes().at(0).text, QStringLiteral("File not found."));
         EXPECT_EQ(answers.boxes().at(0).icon, QMessageBox::Critical);
     } else {
-        EXPECT_THROW(m_form->But_StartClick(), EInOutError);
+        EXPECT_IO_ERROR(m_form->But_StartClick(), "File not found");
     }
     expectControlsEnabled(false);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -60,45 +60,6 @@ bool waitForFocus(const QWidget *window)
         [window] { return QGuiApplication::focusWindow() == window->windowHandle(); });
 }
 
-MessageBoxAnswerer::MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers)
-    : m_answers(std::move(answers))
-{
-    qApp->installEventFilter(this);
-}
-
-MessageBoxAnswerer::~MessageBoxAnswerer()
-{
-    qApp->removeEventFilter(this);
-}
-
-bool MessageBoxAnswerer::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *box = qobject_cast<QMessageBox *>(watched);
-    if (!box || event->type() != QEvent::Show)
-        return false;
-    Box seen;
-    seen.title = box->windowTitle();
-    seen.text = box->text();
-    seen.icon = box->icon();
-    seen.buttons = box->standardButtons();
-    seen.defaultButton = box->standardButton(box->defaultButton());
-    seen.owner = box->parentWidget();
-    for (QAbstractButton *button : box->buttons())
-        seen.buttonTexts.insert(box->standardButton(button), button->text());
-    m_boxes << seen;
-    const auto answer = m_answers.value(m_boxes.size() - 1, QMessageBox::No);
-    QMetaObject::invokeMethod(
-        box,
-        [box, answer] {
-            if (QAbstractButton *button = box->button(answer))
-                button->click();
-            else
-                box->reject();
-        },
-        Qt::QueuedConnection);
-    return false;
-}
-
 UrlCatcher::UrlCatcher()
 {
     for (const char *scheme : {"http", "https", "mailto"})

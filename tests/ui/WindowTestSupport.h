@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QtPrinters.h"
+#include "support/BoxAnswerer.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -33,35 +34,6 @@ bool showActive(QWidget *window);
 // Waits until the window has the focus. (Qt calls a window active also while another window
 // of its transient family has the focus.)
 bool waitForFocus(const QWidget *window);
-
-// Answers the message boxes that open while it lives, in order, and records what they showed.
-class MessageBoxAnswerer : public QObject
-{
-    Q_OBJECT
-public:
-    struct Box
-    {
-        QString title;
-        QString text;
-        QMessageBox::Icon icon = QMessageBox::NoIcon;
-        QMessageBox::StandardButtons buttons;
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-        const QWidget *owner = nullptr;
-        QMap<QMessageBox::StandardButton, QString> buttonTexts;
-    };
-
-    explicit MessageBoxAnswerer(QList<QMessageBox::StandardButton> answers);
-    ~MessageBoxAnswerer() override;
-
-    const QList<Box> &boxes() const { return m_boxes; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QList<QMessageBox::StandardButton> m_answers;
-    QList<Box> m_boxes;
-};
 
 // Receives what the desktop is asked to open.
 class UrlCatcher : public QObject
