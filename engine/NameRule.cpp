@@ -2,16 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/NameRule.h"
 
-#include <algorithm>
+#include "core/AsciiCase.h"
 
 namespace {
-
-std::string lowerAsciiOnly(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return text;
-}
 
 // The extension starts at the last "." of the path, unless a "/" comes after it.
 std::string sourceExtension(const std::string &SourcePath)
@@ -19,7 +12,7 @@ std::string sourceExtension(const std::string &SourcePath)
     const auto at = SourcePath.find_last_of("./");
     if (at == std::string::npos || SourcePath[at] != '.')
         return {};
-    return lowerAsciiOnly(SourcePath.substr(at));
+    return asciiLower(SourcePath.substr(at));
 }
 
 } // namespace

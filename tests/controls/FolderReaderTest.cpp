@@ -4,6 +4,7 @@
 
 #include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
+#include "support/CaseName.h"
 #include "support/ExpectIoError.h"
 #include "support/TempFolder.h"
 #include "support/UnprivilegedChild.h"
@@ -78,27 +79,37 @@ TEST_F(FolderReaderTest, ClassifiesEntriesOfUnknownTypeByLookingThemUp)
               (std::vector<std::string>{"linksub", "sub"}));
 }
 
-TEST_F(FolderReaderTest, AppliesTheMaskPieceByPiece)
+struct AppliesTheMaskPieceByPieceCase
 {
-    struct Case
-    {
-        const char *name;
-        QString mask;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"one piece", "b*", {"b.txt"}},
-        {"two pieces both matching list twice",
-         "*.txt;b*",
-         {"A.TXT", "b.txt", "b.txt", "link.txt"}},
-        {"nothing matches", "*.doc", {}},
-        {"empty mask", "", {}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(FolderReader().readFiles(folder.path(), c.mask, collation), c.expected);
-    }
+    const char *name;
+    QString mask;
+    std::vector<std::string> expected;
+};
+
+const AppliesTheMaskPieceByPieceCase AppliesTheMaskPieceByPieceCases[] = {
+    {.name = "one piece", .mask = "b*", .expected = {"b.txt"}},
+    {.name = "two pieces both matching list twice",
+     .mask = "*.txt;b*",
+     .expected = {"A.TXT", "b.txt", "b.txt", "link.txt"}},
+    {.name = "nothing matches", .mask = "*.doc", .expected = {}},
+    {.name = "empty mask", .mask = "", .expected = {}},
+};
+
+class AppliesTheMaskPieceByPiece
+    : public FolderReaderTest,
+      public ::testing::WithParamInterface<AppliesTheMaskPieceByPieceCase>
+{
+};
+
+TEST_P(AppliesTheMaskPieceByPiece, Case)
+{
+    const AppliesTheMaskPieceByPieceCase &c = GetParam();
+    EXPECT_EQ(FolderReader().readFiles(folder.path(), c.mask, collation), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(FolderReaderTest, AppliesTheMaskPieceByPiece,
+                         ::testing::ValuesIn(AppliesTheMaskPieceByPieceCases),
+                         CaseName<AppliesTheMaskPieceByPieceCase>);
 
 TEST(FolderReader, KeepsNamesThatAreNotUtf8SoTheirPathLeadsBack)
 {

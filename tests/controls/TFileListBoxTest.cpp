@@ -3,6 +3,7 @@
 #include "controls/TFileListBox.h"
 
 #include "support/BoxAnswerer.h"
+#include "support/CaseName.h"
 #include "support/ExpectIoError.h"
 #include "support/TempFolder.h"
 
@@ -204,55 +205,69 @@ TEST_F(TFileListBoxTest, AFolderThatCannotBeReadChangesNothing)
 
 // The first read is tried once, when the list is created; from then on the list reads at every
 // change, as it would after a first read that worked.
-TEST(TFileListBox, AFailedFirstReadIsReportedOnceAndTheNextChangeReads)
+struct AFailedFirstReadIsReportedOnceAndTheNextChangeReadsCase
 {
-    struct Case
-    {
-        const char *name;
-        std::function<std::vector<QString>(TFileListBox &)> firstRead; // the messages seen
-    };
-    const Case cases[] = {
-        {"read before showing",
-         [](TFileListBox &list) {
-             return std::vector<QString>{
-                 QString::fromStdString(ioErrorOf([&] { list.ensureRead(); }))};
-         }},
-        {"read when first shown",
-         [](TFileListBox &list) {
-             BoxAnswerer closer;
-             list.show();
-             std::vector<QString> texts;
-             for (const auto &box : closer.boxes())
-                 texts.push_back(box.text);
-             return texts;
-         }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder;
-        folder.write("a.txt");
-        TFileListBox list;
-        list.setDirectory(folder.path());
-        list.setFolderReader(failingReader(EIO));
-        QSignalSpy changed(&list, &TFileListBox::changed);
-        const std::vector<QString> messages = c.firstRead(list);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages.front().startsWith("I/O error 5"));
-        {
-            BoxAnswerer closer;
-            list.show();
-            list.ensureRead();
-            EXPECT_TRUE(closer.boxes().empty()) << "not tried again";
-        }
-        EXPECT_EQ(changed.count(), 0);
-        EXPECT_EQ(list.count(), 0);
+    const char *name;
+    std::function<std::vector<QString>(TFileListBox &)> firstRead; // the messages seen
+};
 
-        list.setFolderReader(FolderReader());
-        list.setMask("*.txt");
-        EXPECT_EQ(changed.count(), 1);
-        EXPECT_EQ(textsOf(list), (std::vector<QString>{"a.txt"}));
+const AFailedFirstReadIsReportedOnceAndTheNextChangeReadsCase
+    AFailedFirstReadIsReportedOnceAndTheNextChangeReadsCases[] = {
+        {.name = "read before showing",
+         .firstRead =
+             [](TFileListBox &list) {
+                 return std::vector<QString>{
+                     QString::fromStdString(ioErrorOf([&] { list.ensureRead(); }))};
+             }},
+        {.name = "read when first shown",
+         .firstRead =
+             [](TFileListBox &list) {
+                 BoxAnswerer closer;
+                 list.show();
+                 std::vector<QString> texts;
+                 for (const auto &box : closer.boxes())
+                     texts.push_back(box.text);
+                 return texts;
+             }},
+};
+
+class AFailedFirstReadIsReportedOnceAndTheNextChangeReads
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<AFailedFirstReadIsReportedOnceAndTheNextChangeReadsCase>
+{
+};
+
+TEST_P(AFailedFirstReadIsReportedOnceAndTheNextChangeReads, Case)
+{
+    const AFailedFirstReadIsReportedOnceAndTheNextChangeReadsCase &c = GetParam();
+    TempFolder folder;
+    folder.write("a.txt");
+    TFileListBox list;
+    list.setDirectory(folder.path());
+    list.setFolderReader(failingReader(EIO));
+    QSignalSpy changed(&list, &TFileListBox::changed);
+    const std::vector<QString> messages = c.firstRead(list);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages.front().startsWith("I/O error 5"));
+    {
+        BoxAnswerer closer;
+        list.show();
+        list.ensureRead();
+        EXPECT_TRUE(closer.boxes().empty()) << "not tried again";
     }
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(list.count(), 0);
+
+    list.setFolderReader(FolderReader());
+    list.setMask("*.txt");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(textsOf(list), (std::vector<QString>{"a.txt"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TFileListBox, AFailedFirstReadIsReportedOnceAndTheNextChangeReads,
+    ::testing::ValuesIn(AFailedFirstReadIsReportedOnceAndTheNextChangeReadsCases),
+    CaseName<AFailedFirstReadIsReportedOnceAndTheNextChangeReadsCase>);
 
 TEST_F(TFileListBoxTest, WritingItemIndexSelectsWithoutReporting)
 {
@@ -357,32 +372,46 @@ TEST(TFileListBox, EveryReadStartsAtTheTop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.verticalScrollBar()->value() == 0; }));
 }
 
-TEST(TFileListBox, ShowsTheBusyCursorWhileReadingALongFolder)
+struct ShowsTheBusyCursorWhileReadingALongFolderCase
 {
-    struct Case
-    {
-        const char *name;
-        int files;
-        bool busy;
-    };
-    const Case cases[] = {{"short", 5, false}, {"long", 150, true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder;
-        for (int i = 0; i < c.files; ++i)
-            folder.write("f" + std::to_string(i));
-        TFileListBox list;
-        list.setDirectory(folder.path());
-        bool busyDuringRead = false;
-        QObject::connect(&list, &TFileListBox::changed, [&] {
-            const QCursor *cursor = QGuiApplication::overrideCursor();
-            busyDuringRead = cursor && cursor->shape() == Qt::WaitCursor;
-        });
-        list.ensureRead();
-        EXPECT_EQ(busyDuringRead, c.busy);
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    }
+    const char *name;
+    int files;
+    bool busy;
+};
+
+const ShowsTheBusyCursorWhileReadingALongFolderCase
+    ShowsTheBusyCursorWhileReadingALongFolderCases[] = {
+        {.name = "short", .files = 5, .busy = false},
+        {.name = "long", .files = 150, .busy = true},
+};
+
+class ShowsTheBusyCursorWhileReadingALongFolder
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<ShowsTheBusyCursorWhileReadingALongFolderCase>
+{
+};
+
+TEST_P(ShowsTheBusyCursorWhileReadingALongFolder, Case)
+{
+    const ShowsTheBusyCursorWhileReadingALongFolderCase &c = GetParam();
+    TempFolder folder;
+    for (int i = 0; i < c.files; ++i)
+        folder.write("f" + std::to_string(i));
+    TFileListBox list;
+    list.setDirectory(folder.path());
+    bool busyDuringRead = false;
+    QObject::connect(&list, &TFileListBox::changed, [&] {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        busyDuringRead = cursor && cursor->shape() == Qt::WaitCursor;
+    });
+    list.ensureRead();
+    EXPECT_EQ(busyDuringRead, c.busy);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(TFileListBox, ShowsTheBusyCursorWhileReadingALongFolder,
+                         ::testing::ValuesIn(ShowsTheBusyCursorWhileReadingALongFolderCases),
+                         CaseName<ShowsTheBusyCursorWhileReadingALongFolderCase>);
 
 TEST(TFileListBox, TheBusyCursorShowsWhileALongFolderIsReadAndGoesOnAnError)
 {

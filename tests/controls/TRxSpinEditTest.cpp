@@ -3,6 +3,7 @@
 #include "controls/TRxSpinEdit.h"
 
 #include "controls/TRxSpinButton.h"
+#include "support/CaseName.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -158,38 +159,94 @@ TEST(TRxSpinButtonTest, UpperLeftTriangleStepsUpLowerRightDown)
     EXPECT_EQ(TRxSpinButton::partAt(QSizeF(30, 10), {20, 5}), Part::Down) << "wide button";
 }
 
-TEST_F(TRxSpinEditTest, SettingValueClampsRoundsAndWritesOnlyAChangedText)
+struct SettingValueClampsRoundsAndWritesOnlyAChangedTextCase
 {
-    struct Case
-    {
-        const char *name;
-        const char *startText;
-        long double value;
-        const char *expectedText;
-        int expectedChanges;
-    };
-    const Case cases[] = {
-        {"in range", "1", 42, "42", 1},
-        {"equal text", "1", 1, "1", 0},
-        {"equal number, other text", "0045", 45, "45", 1},
-        {"below the minimum", "5", -3, "0", 1},
-        {"above the maximum", "5", 12345, "9000", 1},
-        {"at the maximum already", "9000", 9001, "9000", 0},
-        {"rounds down", "1", 2.4L, "2", 1},
-        {"rounds up", "1", 2.6L, "3", 1},
-        {"half to even", "1", 2.5L, "2", 1},
-        {"not a number", "5", std::numeric_limits<long double>::quiet_NaN(), "0", 1},
-        {"infinity", "5", std::numeric_limits<long double>::infinity(), "9000", 1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        spin->setText(QString::fromUtf8(c.startText));
-        QSignalSpy changed(spin, &TRxSpinEdit::changed);
-        spin->setValue(c.value);
-        EXPECT_EQ(spin->text(), QString::fromUtf8(c.expectedText));
-        EXPECT_EQ(changed.count(), c.expectedChanges);
-    }
+    const char *name;
+    const char *startText;
+    long double value;
+    const char *expectedText;
+    int expectedChanges;
+};
+
+const SettingValueClampsRoundsAndWritesOnlyAChangedTextCase
+    SettingValueClampsRoundsAndWritesOnlyAChangedTextCases[] = {
+        {.name = "in range",
+         .startText = "1",
+         .value = 42,
+         .expectedText = "42",
+         .expectedChanges = 1},
+        {.name = "equal text",
+         .startText = "1",
+         .value = 1,
+         .expectedText = "1",
+         .expectedChanges = 0},
+        {.name = "equal number, other text",
+         .startText = "0045",
+         .value = 45,
+         .expectedText = "45",
+         .expectedChanges = 1},
+        {.name = "below the minimum",
+         .startText = "5",
+         .value = -3,
+         .expectedText = "0",
+         .expectedChanges = 1},
+        {.name = "above the maximum",
+         .startText = "5",
+         .value = 12345,
+         .expectedText = "9000",
+         .expectedChanges = 1},
+        {.name = "at the maximum already",
+         .startText = "9000",
+         .value = 9001,
+         .expectedText = "9000",
+         .expectedChanges = 0},
+        {.name = "rounds down",
+         .startText = "1",
+         .value = 2.4L,
+         .expectedText = "2",
+         .expectedChanges = 1},
+        {.name = "rounds up",
+         .startText = "1",
+         .value = 2.6L,
+         .expectedText = "3",
+         .expectedChanges = 1},
+        {.name = "half to even",
+         .startText = "1",
+         .value = 2.5L,
+         .expectedText = "2",
+         .expectedChanges = 1},
+        {.name = "not a number",
+         .startText = "5",
+         .value = std::numeric_limits<long double>::quiet_NaN(),
+         .expectedText = "0",
+         .expectedChanges = 1},
+        {.name = "infinity",
+         .startText = "5",
+         .value = std::numeric_limits<long double>::infinity(),
+         .expectedText = "9000",
+         .expectedChanges = 1},
+};
+
+class SettingValueClampsRoundsAndWritesOnlyAChangedText
+    : public TRxSpinEditTest,
+      public ::testing::WithParamInterface<SettingValueClampsRoundsAndWritesOnlyAChangedTextCase>
+{
+};
+
+TEST_P(SettingValueClampsRoundsAndWritesOnlyAChangedText, Case)
+{
+    const SettingValueClampsRoundsAndWritesOnlyAChangedTextCase &c = GetParam();
+    spin->setText(QString::fromUtf8(c.startText));
+    QSignalSpy changed(spin, &TRxSpinEdit::changed);
+    spin->setValue(c.value);
+    EXPECT_EQ(spin->text(), QString::fromUtf8(c.expectedText));
+    EXPECT_EQ(changed.count(), c.expectedChanges);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TRxSpinEditTest, SettingValueClampsRoundsAndWritesOnlyAChangedText,
+    ::testing::ValuesIn(SettingValueClampsRoundsAndWritesOnlyAChangedTextCases),
+    CaseName<SettingValueClampsRoundsAndWritesOnlyAChangedTextCase>);
 
 TEST_F(TRxSpinEditTest, ChangedFiresOncePerTextChangeFromCode)
 {

@@ -3,6 +3,7 @@
 #include "ui/HelpText.h"
 
 #include "QtPrinters.h"
+#include "support/CaseName.h"
 #include "ui/HelpLinks.h"
 
 #include <QUrlQuery>
@@ -75,25 +76,35 @@ TEST(HeaderText, PutsTownAndDateOnTheFourthLine)
     EXPECT_TRUE(lines.at(3).endsWith(QString(80, QLatin1Char(' ')) + QStringLiteral("май 2003")));
 }
 
-TEST(HelpLinks, LowerCaseOnlyLatinCapitals)
+struct LowerCaseOnlyLatinCapitalsCase
 {
-    struct Case
-    {
-        const char *name;
-        const char *input;
-        const char *expected;
-    };
-    const Case cases[] = {
-        {"latin capitals", "Quillory.Example.ORG", "quillory.example.org"},
-        {"cyrillic stays", "Сайт.Example.org", "Сайт.example.org"},
-        {"digits and signs stay", "A-1_B@C", "a-1_b@c"},
-        {"empty", "", ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(asciiLower(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
-    }
+    const char *name;
+    const char *input;
+    const char *expected;
+};
+
+const LowerCaseOnlyLatinCapitalsCase LowerCaseOnlyLatinCapitalsCases[] = {
+    {.name = "latin capitals", .input = "Quillory.Example.ORG", .expected = "quillory.example.org"},
+    {.name = "cyrillic stays", .input = "Сайт.Example.org", .expected = "Сайт.example.org"},
+    {.name = "digits and signs stay", .input = "A-1_B@C", .expected = "a-1_b@c"},
+    {.name = "empty", .input = "", .expected = ""},
+};
+
+class LowerCaseOnlyLatinCapitals
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<LowerCaseOnlyLatinCapitalsCase>
+{
+};
+
+TEST_P(LowerCaseOnlyLatinCapitals, Case)
+{
+    const LowerCaseOnlyLatinCapitalsCase &c = GetParam();
+    EXPECT_EQ(asciiLower(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected));
 }
+
+INSTANTIATE_TEST_SUITE_P(HelpLinks, LowerCaseOnlyLatinCapitals,
+                         ::testing::ValuesIn(LowerCaseOnlyLatinCapitalsCases),
+                         CaseName<LowerCaseOnlyLatinCapitalsCase>);
 
 TEST(HelpLinks, BuildTheTargetsAsTheProgramDefinesThem)
 {

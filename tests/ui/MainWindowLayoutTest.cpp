@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowTestSupport.h"
+#include "support/CaseName.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -44,56 +45,90 @@ TEST_F(MainWindowLayout, IsAFixedWindowWithoutMaximiseButton)
     EXPECT_EQ(m_form.palette().color(QPalette::WindowText), QColor(0, 0, 128));
 }
 
-TEST_F(MainWindowLayout, PlacesEveryControlWithItsCaption)
+struct PlacesEveryControlWithItsCaptionCase
 {
-    struct Case
-    {
-        const char *name;
-        const char *parent;
-        QRect geometry;
-        const char *text; // nullptr: not checked here
-    };
-    const Case cases[] = {
-        {"GBox1", "Form1", {12, 8, 180, 240}, "   Откуда   "},
-        {"DCBox1", "GBox1", {16, 24, 148, 19}, nullptr},
-        {"DLBox1", "GBox1", {16, 48, 148, 84}, nullptr},
-        {"FLBox1", "GBox1", {16, 137, 148, 69}, nullptr},
-        {"Edit1", "GBox1", {16, 211, 36, 20}, "*.*"},
-        {"Lab1", "GBox1", {56, 211, 108, 20}, nullptr},
-        {"GBox2", "Form1", {202, 8, 180, 240}, "   Куда   "},
-        {"DCBox2", "GBox2", {16, 24, 148, 19}, nullptr},
-        {"DLBox2", "GBox2", {16, 48, 148, 84}, nullptr},
-        {"FLBox2", "GBox2", {16, 137, 148, 69}, nullptr},
-        {"Edit2", "GBox2", {16, 211, 36, 20}, "*.*"},
-        {"Lab2", "GBox2", {56, 211, 108, 20}, nullptr},
-        {"GBox_Sost", "Form1", {12, 254, 180, 76}, "Состав имени нового файла"},
-        {"Lab_Simv", "GBox_Sost", {8, 24, 56, 40}, "Нач симв\n\nНач номер"},
-        {"Edit_Simv", "GBox_Sost", {64, 22, 100, 20}, ""},
-        {"RxSpin_Numb", "GBox_Sost", {86, 47, 56, 20}, "1"},
-        {"RGroup", "Form1", {202, 254, 180, 76}, "Расширение нового файла"},
-        {"RGroup_Item0", "RGroup", {8, 14, 170, 29}, "Исходного файла"},
-        {"RGroup_Item1", "RGroup", {8, 43, 170, 29}, "Другое"},
-        {"Edit_Mask", "Form1", {278, 302, 36, 20}, "bmp"},
-        {"GBox_Name", "Form1", {12, 336, 180, 76}, "Имя нового файла"},
-        {"Lab_Name", "GBox_Name", {8, 24, 56, 40}, "Начальн\n\nКонечн"},
-        {"Lab_File", "GBox_Name", {64, 24, 110, 40}, nullptr},
-        {"CBox_Del", "Form1", {202, 336, 180, 20}, "Удалять исходные файлы"},
-        {"But_Start", "Form1", {202, 358, 180, 25}, "Переименовать"},
-        {"But_Help", "Form1", {202, 387, 88, 25}, "Помощь"},
-        {"But_Close", "Form1", {294, 387, 88, 25}, "Закрыть"},
-        {"BitBtn1", "Form1", {182, 88, 28, 28}, "==>"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto *widget = child<QWidget>(m_form, c.name);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-        EXPECT_EQ(widget->geometry(), c.geometry);
-        if (c.text) {
-            EXPECT_EQ(shownText(widget), QString::fromUtf8(c.text));
-        }
+    const char *name;
+    const char *parent;
+    QRect geometry;
+    const char *text; // nullptr: not checked here
+};
+
+const PlacesEveryControlWithItsCaptionCase PlacesEveryControlWithItsCaptionCases[] = {
+    {.name = "GBox1", .parent = "Form1", .geometry = {12, 8, 180, 240}, .text = "   Откуда   "},
+    {.name = "DCBox1", .parent = "GBox1", .geometry = {16, 24, 148, 19}, .text = nullptr},
+    {.name = "DLBox1", .parent = "GBox1", .geometry = {16, 48, 148, 84}, .text = nullptr},
+    {.name = "FLBox1", .parent = "GBox1", .geometry = {16, 137, 148, 69}, .text = nullptr},
+    {.name = "Edit1", .parent = "GBox1", .geometry = {16, 211, 36, 20}, .text = "*.*"},
+    {.name = "Lab1", .parent = "GBox1", .geometry = {56, 211, 108, 20}, .text = nullptr},
+    {.name = "GBox2", .parent = "Form1", .geometry = {202, 8, 180, 240}, .text = "   Куда   "},
+    {.name = "DCBox2", .parent = "GBox2", .geometry = {16, 24, 148, 19}, .text = nullptr},
+    {.name = "DLBox2", .parent = "GBox2", .geometry = {16, 48, 148, 84}, .text = nullptr},
+    {.name = "FLBox2", .parent = "GBox2", .geometry = {16, 137, 148, 69}, .text = nullptr},
+    {.name = "Edit2", .parent = "GBox2", .geometry = {16, 211, 36, 20}, .text = "*.*"},
+    {.name = "Lab2", .parent = "GBox2", .geometry = {56, 211, 108, 20}, .text = nullptr},
+    {.name = "GBox_Sost",
+     .parent = "Form1",
+     .geometry = {12, 254, 180, 76},
+     .text = "Состав имени нового файла"},
+    {.name = "Lab_Simv",
+     .parent = "GBox_Sost",
+     .geometry = {8, 24, 56, 40},
+     .text = "Нач симв\n\nНач номер"},
+    {.name = "Edit_Simv", .parent = "GBox_Sost", .geometry = {64, 22, 100, 20}, .text = ""},
+    {.name = "RxSpin_Numb", .parent = "GBox_Sost", .geometry = {86, 47, 56, 20}, .text = "1"},
+    {.name = "RGroup",
+     .parent = "Form1",
+     .geometry = {202, 254, 180, 76},
+     .text = "Расширение нового файла"},
+    {.name = "RGroup_Item0",
+     .parent = "RGroup",
+     .geometry = {8, 14, 170, 29},
+     .text = "Исходного файла"},
+    {.name = "RGroup_Item1", .parent = "RGroup", .geometry = {8, 43, 170, 29}, .text = "Другое"},
+    {.name = "Edit_Mask", .parent = "Form1", .geometry = {278, 302, 36, 20}, .text = "bmp"},
+    {.name = "GBox_Name",
+     .parent = "Form1",
+     .geometry = {12, 336, 180, 76},
+     .text = "Имя нового файла"},
+    {.name = "Lab_Name",
+     .parent = "GBox_Name",
+     .geometry = {8, 24, 56, 40},
+     .text = "Начальн\n\nКонечн"},
+    {.name = "Lab_File", .parent = "GBox_Name", .geometry = {64, 24, 110, 40}, .text = nullptr},
+    {.name = "CBox_Del",
+     .parent = "Form1",
+     .geometry = {202, 336, 180, 20},
+     .text = "Удалять исходные файлы"},
+    {.name = "But_Start",
+     .parent = "Form1",
+     .geometry = {202, 358, 180, 25},
+     .text = "Переименовать"},
+    {.name = "But_Help", .parent = "Form1", .geometry = {202, 387, 88, 25}, .text = "Помощь"},
+    {.name = "But_Close", .parent = "Form1", .geometry = {294, 387, 88, 25}, .text = "Закрыть"},
+    {.name = "BitBtn1", .parent = "Form1", .geometry = {182, 88, 28, 28}, .text = "==>"},
+};
+
+class PlacesEveryControlWithItsCaption
+    : public MainWindowLayout,
+      public ::testing::WithParamInterface<PlacesEveryControlWithItsCaptionCase>
+{
+};
+
+TEST_P(PlacesEveryControlWithItsCaption, Case)
+{
+    const PlacesEveryControlWithItsCaptionCase &c = GetParam();
+    auto *widget = child<QWidget>(m_form, c.name);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+    EXPECT_EQ(widget->geometry(), c.geometry);
+    if (c.text) {
+        EXPECT_EQ(shownText(widget), QString::fromUtf8(c.text));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindowLayout, PlacesEveryControlWithItsCaption,
+                         ::testing::ValuesIn(PlacesEveryControlWithItsCaptionCases),
+                         CaseName<PlacesEveryControlWithItsCaptionCase>);
 
 TEST_F(MainWindowLayout, StacksTheExtensionFieldAndTheArrowButtonOnTop)
 {
@@ -387,33 +422,45 @@ int runUntilQuit(const std::function<void()> &action)
     return QCoreApplication::exec();
 }
 
-TEST(MainWindowClosing, EveryRouteEndsTheProgramWithCodeZero)
+struct EveryRouteEndsTheProgramWithCodeZeroCase
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void(TForm1 &)> close;
-    };
-    const Case cases[] = {
-        {"close button",
+    const char *name;
+    std::function<void(TForm1 &)> close;
+};
+
+const EveryRouteEndsTheProgramWithCodeZeroCase EveryRouteEndsTheProgramWithCodeZeroCases[] = {
+    {.name = "close button",
+     .close =
          [](TForm1 &form) {
              QTest::mouseClick(child<QWidget>(form, "But_Close"), Qt::LeftButton);
          }},
-        {"Esc",
+    {.name = "Esc",
+     .close =
          [](TForm1 &form) { QTest::keyClick(child<QWidget>(form, "Edit_Simv"), Qt::Key_Escape); }},
-        {"close box", [](TForm1 &form) { form.close(); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TForm1 main;
-        TForm2 help;
-        main.setHelpWindow(&help);
-        ASSERT_TRUE(showActive(&main));
-        QTest::mouseClick(child<QWidget>(main, "But_Help"), Qt::LeftButton);
-        ASSERT_TRUE(help.isVisible());
-        EXPECT_EQ(runUntilQuit([&] { c.close(main); }), 0);
-        EXPECT_FALSE(main.isVisible());
-    }
+    {.name = "close box", .close = [](TForm1 &form) { form.close(); }},
+};
+
+class EveryRouteEndsTheProgramWithCodeZero
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<EveryRouteEndsTheProgramWithCodeZeroCase>
+{
+};
+
+TEST_P(EveryRouteEndsTheProgramWithCodeZero, Case)
+{
+    const EveryRouteEndsTheProgramWithCodeZeroCase &c = GetParam();
+    TForm1 main;
+    TForm2 help;
+    main.setHelpWindow(&help);
+    ASSERT_TRUE(showActive(&main));
+    QTest::mouseClick(child<QWidget>(main, "But_Help"), Qt::LeftButton);
+    ASSERT_TRUE(help.isVisible());
+    EXPECT_EQ(runUntilQuit([&] { c.close(main); }), 0);
+    EXPECT_FALSE(main.isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindowClosing, EveryRouteEndsTheProgramWithCodeZero,
+                         ::testing::ValuesIn(EveryRouteEndsTheProgramWithCodeZeroCases),
+                         CaseName<EveryRouteEndsTheProgramWithCodeZeroCase>);
 
 } // namespace

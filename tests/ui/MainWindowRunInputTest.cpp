@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowTestSupport.h"
+#include "support/CaseName.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -102,45 +103,61 @@ protected:
     QueuedInput m_input{nullptr};
 };
 
-TEST_F(MainWindowRunInput, InputArrivingDuringARunActsNeitherDuringNorAfterIt)
+struct InputArrivingDuringARunActsNeitherDuringNorAfterItCase
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void(const QueuedInput &, QPushButton *start)> send;
-    };
-    const Case cases[] = {
-        {"a click on the start button",
-         [](const QueuedInput &in, QPushButton *start) { in.click(start); }},
-        {"Return", [](const QueuedInput &in, QPushButton *) { in.keyClick(Qt::Key_Return); }},
-        {"Space", [](const QueuedInput &in,
-                     QPushButton *) { in.keyClick(Qt::Key_Space, QStringLiteral(" ")); }},
-        {"Esc", [](const QueuedInput &in, QPushButton *) { in.keyClick(Qt::Key_Escape); }},
-        {"Return, Space, Return and a click",
-         [](const QueuedInput &in, QPushButton *start) {
-             in.keyClick(Qt::Key_Return);
-             in.keyClick(Qt::Key_Space, QStringLiteral(" "));
-             in.keyClick(Qt::Key_Return);
-             in.click(start);
-         }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        QWidget *focusDuringRun = nullptr;
-        RunWatcher watcher(m_start, [&] {
-            c.send(m_input, m_start);
-            focusDuringRun = QApplication::focusWidget();
-        });
-        QTest::mouseClick(m_start, Qt::LeftButton);
-        deliverQueuedInput();
+    const char *name;
+    std::function<void(const QueuedInput &, QPushButton *start)> send;
+};
 
-        EXPECT_EQ(watcher.runs, 1);
-        EXPECT_TRUE(form().isVisible());
-        EXPECT_NE(focusDuringRun, child<QWidget>(form(), "But_Close"));
-        EXPECT_EQ(QApplication::focusWidget(), m_start);
-        EXPECT_TRUE(m_start->isEnabled());
-    }
+const InputArrivingDuringARunActsNeitherDuringNorAfterItCase
+    InputArrivingDuringARunActsNeitherDuringNorAfterItCases[] = {
+        {.name = "a click on the start button",
+         .send = [](const QueuedInput &in, QPushButton *start) { in.click(start); }},
+        {.name = "Return",
+         .send = [](const QueuedInput &in, QPushButton *) { in.keyClick(Qt::Key_Return); }},
+        {.name = "Space",
+         .send = [](const QueuedInput &in,
+                    QPushButton *) { in.keyClick(Qt::Key_Space, QStringLiteral(" ")); }},
+        {.name = "Esc",
+         .send = [](const QueuedInput &in, QPushButton *) { in.keyClick(Qt::Key_Escape); }},
+        {.name = "Return, Space, Return and a click",
+         .send =
+             [](const QueuedInput &in, QPushButton *start) {
+                 in.keyClick(Qt::Key_Return);
+                 in.keyClick(Qt::Key_Space, QStringLiteral(" "));
+                 in.keyClick(Qt::Key_Return);
+                 in.click(start);
+             }},
+};
+
+class InputArrivingDuringARunActsNeitherDuringNorAfterIt
+    : public MainWindowRunInput,
+      public ::testing::WithParamInterface<InputArrivingDuringARunActsNeitherDuringNorAfterItCase>
+{
+};
+
+TEST_P(InputArrivingDuringARunActsNeitherDuringNorAfterIt, Case)
+{
+    const InputArrivingDuringARunActsNeitherDuringNorAfterItCase &c = GetParam();
+    QWidget *focusDuringRun = nullptr;
+    RunWatcher watcher(m_start, [&] {
+        c.send(m_input, m_start);
+        focusDuringRun = QApplication::focusWidget();
+    });
+    QTest::mouseClick(m_start, Qt::LeftButton);
+    deliverQueuedInput();
+
+    EXPECT_EQ(watcher.runs, 1);
+    EXPECT_TRUE(form().isVisible());
+    EXPECT_NE(focusDuringRun, child<QWidget>(form(), "But_Close"));
+    EXPECT_EQ(QApplication::focusWidget(), m_start);
+    EXPECT_TRUE(m_start->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindowRunInput, InputArrivingDuringARunActsNeitherDuringNorAfterIt,
+    ::testing::ValuesIn(InputArrivingDuringARunActsNeitherDuringNorAfterItCases),
+    CaseName<InputArrivingDuringARunActsNeitherDuringNorAfterItCase>);
 
 // A key held down through the end of a run keeps repeating: its repeats belong to the run.
 TEST_F(MainWindowRunInput, AKeyPressedDuringARunDoesNotRepeatIntoTheWindowAfterIt)

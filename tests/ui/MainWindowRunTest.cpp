@@ -4,6 +4,7 @@
 #include "controls/QuilloryApplication.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TFileListBox.h"
+#include "support/CaseName.h"
 #include "support/ExpectIoError.h"
 #include "ui/Unit1.h"
 
@@ -186,56 +187,75 @@ protected:
     }
 };
 
-TEST_F(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo)
+struct AsksForEachSystemNameAndStopsAtNoCase
 {
-    struct Case
-    {
-        const char *name;
-        QList<QMessageBox::StandardButton> answers;
-        std::size_t questions;
-        bool runs;
-    };
-    const Case cases[] = {
-        {"no to the first", {QMessageBox::No}, 1, false},
-        {"yes then no", {QMessageBox::Yes, QMessageBox::No}, 2, false},
-        {"box closed without an answer", {QMessageBox::Cancel}, 1, false},
-        {"yes to both", {QMessageBox::Yes, QMessageBox::Yes}, 2, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        openWindow();
-        setDestination(QStringLiteral("dst"));
-        const QString preview = text("Lab_File");
-        BoxAnswerer answers(c.answers);
-        clickStart();
+    const char *name;
+    QList<QMessageBox::StandardButton> answers;
+    std::size_t questions;
+    bool runs;
+};
 
-        ASSERT_EQ(answers.boxes().size(), c.questions);
-        for (const auto &box : answers.boxes()) {
-            EXPECT_EQ(box.title, QStringLiteral("Quillory  ver 1.0"));
-            EXPECT_EQ(box.text, QStringLiteral("Вы находитесь в системной папке!\n"
-                                               "Все-равно продолжить переименование?"));
-            EXPECT_EQ(box.icon, QMessageBox::Question);
-            EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
-            EXPECT_EQ(box.defaultButton, QMessageBox::Yes);
-            EXPECT_EQ(box.owner, m_form.get());
-            // Qt's own texts speak Russian like the rest of the program.
-            EXPECT_EQ(box.buttonTexts.value(QMessageBox::Yes), QStringLiteral("&Да"));
-            EXPECT_EQ(box.buttonTexts.value(QMessageBox::No), QStringLiteral("&Нет"));
-        }
-        EXPECT_EQ(visibleFiles(m_root / "src").size(), c.runs ? 0 : 5);
-        EXPECT_EQ(visibleFiles(m_root / "dst").size(), c.runs ? 5 : 0);
-        if (!c.runs) {
-            EXPECT_EQ(text("Lab_File"), preview);
-        }
-        expectControlsEnabled(false);
-        if (c.runs) {
-            // Put the files back for the next case.
-            for (const QString &name : visibleFiles(m_root / "dst"))
-                QFile::remove(QString::fromStdString(m_root / "dst/") + name);
-            SetUp();
-        }
+const AsksForEachSystemNameAndStopsAtNoCase AsksForEachSystemNameAndStopsAtNoCases[] = {
+    {.name = "no to the first", .answers = {QMessageBox::No}, .questions = 1, .runs = false},
+    {.name = "yes then no",
+     .answers = {QMessageBox::Yes, QMessageBox::No},
+     .questions = 2,
+     .runs = false},
+    {.name = "box closed without an answer",
+     .answers = {QMessageBox::Cancel},
+     .questions = 1,
+     .runs = false},
+    {.name = "yes to both",
+     .answers = {QMessageBox::Yes, QMessageBox::Yes},
+     .questions = 2,
+     .runs = true},
+};
+
+class AsksForEachSystemNameAndStopsAtNo
+    : public SystemFolderQuestion,
+      public ::testing::WithParamInterface<AsksForEachSystemNameAndStopsAtNoCase>
+{
+};
+
+TEST_P(AsksForEachSystemNameAndStopsAtNo, Case)
+{
+    const AsksForEachSystemNameAndStopsAtNoCase &c = GetParam();
+    openWindow();
+    setDestination(QStringLiteral("dst"));
+    const QString preview = text("Lab_File");
+    BoxAnswerer answers(c.answers);
+    clickStart();
+
+    ASSERT_EQ(answers.boxes().size(), c.questions);
+    for (const auto &box : answers.boxes()) {
+        EXPECT_EQ(box.title, QStringLiteral("Quillory  ver 1.0"));
+        EXPECT_EQ(box.text, QStringLiteral("Вы находитесь в системной папке!\n"
+                                           "Все-равно продолжить переименование?"));
+        EXPECT_EQ(box.icon, QMessageBox::Question);
+        EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.defaultButton, QMessageBox::Yes);
+        EXPECT_EQ(box.owner, m_form.get());
+        // Qt's own texts speak Russian like the rest of the program.
+        EXPECT_EQ(box.buttonTexts.value(QMessageBox::Yes), QStringLiteral("&Да"));
+        EXPECT_EQ(box.buttonTexts.value(QMessageBox::No), QStringLiteral("&Нет"));
+    }
+    EXPECT_EQ(visibleFiles(m_root / "src").size(), c.runs ? 0 : 5);
+    EXPECT_EQ(visibleFiles(m_root / "dst").size(), c.runs ? 5 : 0);
+    if (!c.runs) {
+        EXPECT_EQ(text("Lab_File"), preview);
+    }
+    expectControlsEnabled(false);
+    if (c.runs) {
+        // Put the files back for the next case.
+        for (const QString &name : visibleFiles(m_root / "dst"))
+            QFile::remove(QString::fromStdString(m_root / "dst/") + name);
+        SetUp();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo,
+                         ::testing::ValuesIn(AsksForEachSystemNameAndStopsAtNoCases),
+                         CaseName<AsksForEachSystemNameAndStopsAtNoCase>);
 
 TEST_F(SystemFolderQuestion, TakesTheWindowsCurrentCaption)
 {
