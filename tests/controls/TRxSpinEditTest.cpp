@@ -77,87 +77,110 @@ protected:
 
 } // namespace
 
-TEST(TRxSpinEditParseTest, ReadsDecimalAndHexadecimalTextElseTheFallback)
+constexpr long double fallback = -77;
+
+struct ReadsDecimalAndHexadecimalTextElseTheFallbackCase
 {
-    struct Case
-    {
-        const char *name;
-        const char *text;
-        long double expected;
-    };
-    const long double fallback = -77;
-    const Case cases[] = {
-        {"plain", "12", 12},
-        {"leading blanks", "  12", 12},
-        {"plus sign", "+7", 7},
-        {"minus sign", "-5", -5},
-        {"leading zeros", "0045", 45},
-        {"negative zero", "-0", 0},
-        {"dollar hex", "$1F", 31},
-        {"x hex", "x1f", 31},
-        {"capital x hex", "X1F", 31},
-        {"0x hex", "0x1F", 31},
-        {"0X hex", "0X1f", 31},
-        {"blanks before hex", " $A", 10},
-        {"largest 32-bit", "2147483647", 2147483647},
-        {"smallest 32-bit", "-2147483648", -2147483648.0L},
-        {"empty", "", fallback},
-        {"only blanks", "   ", fallback},
-        {"lone minus", "-", fallback},
-        {"lone plus", "+", fallback},
-        {"sign after digits", "12-", fallback},
-        {"blank inside", "1 2", fallback},
-        {"trailing blank", "12 ", fallback},
-        {"two signs", "--1", fallback},
-        {"dollar alone", "$", fallback},
-        {"0x alone", "0x", fallback},
-        {"x alone", "x", fallback},
-        {"signed hex", "-$1F", fallback},
-        {"plus hex", "+x1", fallback},
-        {"bad hex digit", "$1G", fallback},
-        {"decimal with hex digit", "1F", fallback},
-        {"fraction", "1.5", fallback},
-        {"blank after sign", "- 5", fallback},
-        {"beyond 32 bits", "2147483648", fallback},
-        {"below 32 bits", "-2147483649", fallback},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TRxSpinEdit::parseValue(QString::fromUtf8(c.text), fallback), c.expected);
-    }
+    const char *name;
+    const char *text;
+    long double expected;
+};
+
+const ReadsDecimalAndHexadecimalTextElseTheFallbackCase
+    ReadsDecimalAndHexadecimalTextElseTheFallbackCases[] = {
+        {.name = "plain", .text = "12", .expected = 12},
+        {.name = "leading blanks", .text = "  12", .expected = 12},
+        {.name = "plus sign", .text = "+7", .expected = 7},
+        {.name = "minus sign", .text = "-5", .expected = -5},
+        {.name = "leading zeros", .text = "0045", .expected = 45},
+        {.name = "negative zero", .text = "-0", .expected = 0},
+        {.name = "dollar hex", .text = "$1F", .expected = 31},
+        {.name = "x hex", .text = "x1f", .expected = 31},
+        {.name = "capital x hex", .text = "X1F", .expected = 31},
+        {.name = "0x hex", .text = "0x1F", .expected = 31},
+        {.name = "0X hex", .text = "0X1f", .expected = 31},
+        {.name = "blanks before hex", .text = " $A", .expected = 10},
+        {.name = "largest 32-bit", .text = "2147483647", .expected = 2147483647},
+        {.name = "smallest 32-bit", .text = "-2147483648", .expected = -2147483648.0L},
+        {.name = "empty", .text = "", .expected = fallback},
+        {.name = "only blanks", .text = "   ", .expected = fallback},
+        {.name = "lone minus", .text = "-", .expected = fallback},
+        {.name = "lone plus", .text = "+", .expected = fallback},
+        {.name = "sign after digits", .text = "12-", .expected = fallback},
+        {.name = "blank inside", .text = "1 2", .expected = fallback},
+        {.name = "trailing blank", .text = "12 ", .expected = fallback},
+        {.name = "two signs", .text = "--1", .expected = fallback},
+        {.name = "dollar alone", .text = "$", .expected = fallback},
+        {.name = "0x alone", .text = "0x", .expected = fallback},
+        {.name = "x alone", .text = "x", .expected = fallback},
+        {.name = "signed hex", .text = "-$1F", .expected = fallback},
+        {.name = "plus hex", .text = "+x1", .expected = fallback},
+        {.name = "bad hex digit", .text = "$1G", .expected = fallback},
+        {.name = "decimal with hex digit", .text = "1F", .expected = fallback},
+        {.name = "fraction", .text = "1.5", .expected = fallback},
+        {.name = "blank after sign", .text = "- 5", .expected = fallback},
+        {.name = "beyond 32 bits", .text = "2147483648", .expected = fallback},
+        {.name = "below 32 bits", .text = "-2147483649", .expected = fallback},
+};
+
+class ReadsDecimalAndHexadecimalTextElseTheFallback
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<ReadsDecimalAndHexadecimalTextElseTheFallbackCase>
+{
+};
+
+TEST_P(ReadsDecimalAndHexadecimalTextElseTheFallback, Case)
+{
+    const ReadsDecimalAndHexadecimalTextElseTheFallbackCase &c = GetParam();
+    EXPECT_EQ(TRxSpinEdit::parseValue(QString::fromUtf8(c.text), fallback), c.expected);
     EXPECT_EQ(TRxSpinEdit::parseValue(QStringLiteral("١٢"), fallback), fallback)
         << "only ASCII digits count";
 }
 
-TEST(TRxSpinButtonTest, UpperLeftTriangleStepsUpLowerRightDown)
+INSTANTIATE_TEST_SUITE_P(TRxSpinEditParseTest, ReadsDecimalAndHexadecimalTextElseTheFallback,
+                         ::testing::ValuesIn(ReadsDecimalAndHexadecimalTextElseTheFallbackCases),
+                         CaseName<ReadsDecimalAndHexadecimalTextElseTheFallbackCase>);
+
+using Part = TRxSpinButton::Part;
+
+struct UpperLeftTriangleStepsUpLowerRightDownCase
 {
-    using Part = TRxSpinButton::Part;
-    struct Case
-    {
-        const char *name;
-        QPointF pos;
-        Part expected;
-    };
+    const char *name;
+    QPointF pos;
+    Part expected;
+};
+
+const UpperLeftTriangleStepsUpLowerRightDownCase UpperLeftTriangleStepsUpLowerRightDownCases[] = {
+    {.name = "top-left corner", .pos = {0, 0}, .expected = Part::Up},
+    {.name = "near bottom-left corner", .pos = {0, 15}, .expected = Part::Up},
+    {.name = "near top-right corner", .pos = {15, 0}, .expected = Part::Up},
+    {.name = "just above the diagonal", .pos = {7, 8}, .expected = Part::Up},
+    {.name = "on the diagonal", .pos = {8, 8}, .expected = Part::Down},
+    {.name = "bottom-right corner", .pos = {15, 15}, .expected = Part::Down},
+    {.name = "right edge middle", .pos = {15, 8}, .expected = Part::Down},
+    {.name = "left of the button", .pos = {-1, 5}, .expected = Part::None},
+    {.name = "below the button", .pos = {5, 16}, .expected = Part::None},
+    {.name = "right of the button", .pos = {16, 15}, .expected = Part::None},
+};
+
+class UpperLeftTriangleStepsUpLowerRightDown
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<UpperLeftTriangleStepsUpLowerRightDownCase>
+{
+};
+
+TEST_P(UpperLeftTriangleStepsUpLowerRightDown, Case)
+{
+    const UpperLeftTriangleStepsUpLowerRightDownCase &c = GetParam();
     const QSizeF size(16, 16);
-    const Case cases[] = {
-        {"top-left corner", {0, 0}, Part::Up},
-        {"near bottom-left corner", {0, 15}, Part::Up},
-        {"near top-right corner", {15, 0}, Part::Up},
-        {"just above the diagonal", {7, 8}, Part::Up},
-        {"on the diagonal", {8, 8}, Part::Down},
-        {"bottom-right corner", {15, 15}, Part::Down},
-        {"right edge middle", {15, 8}, Part::Down},
-        {"left of the button", {-1, 5}, Part::None},
-        {"below the button", {5, 16}, Part::None},
-        {"right of the button", {16, 15}, Part::None},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TRxSpinButton::partAt(size, c.pos), c.expected);
-    }
+    EXPECT_EQ(TRxSpinButton::partAt(size, c.pos), c.expected);
     EXPECT_EQ(TRxSpinButton::partAt(QSizeF(30, 10), {20, 2}), Part::Up) << "wide button";
     EXPECT_EQ(TRxSpinButton::partAt(QSizeF(30, 10), {20, 5}), Part::Down) << "wide button";
 }
+
+INSTANTIATE_TEST_SUITE_P(TRxSpinButtonTest, UpperLeftTriangleStepsUpLowerRightDown,
+                         ::testing::ValuesIn(UpperLeftTriangleStepsUpLowerRightDownCases),
+                         CaseName<UpperLeftTriangleStepsUpLowerRightDownCase>);
 
 struct SettingValueClampsRoundsAndWritesOnlyAChangedTextCase
 {
@@ -289,38 +312,51 @@ TEST_F(TRxSpinEditTest, TypedDigitsAndSignsGoInEachFiringChangedOnce)
     EXPECT_TRUE(window.passedKeys.isEmpty());
 }
 
-TEST_F(TRxSpinEditTest, OtherCharactersAreRefusedWithABeepAndNoChange)
+struct OtherCharactersAreRefusedWithABeepAndNoChangeCase
 {
-    struct Case
-    {
-        const char *name;
-        QString text;
-        Qt::KeyboardModifiers modifiers;
-    };
-    const Case cases[] = {
-        {"letter", QStringLiteral("a"), Qt::NoModifier},
-        {"blank", QStringLiteral(" "), Qt::NoModifier},
-        {"full stop", QStringLiteral("."), Qt::NoModifier},
-        {"dollar", QStringLiteral("$"), Qt::ShiftModifier},
-        {"Cyrillic letter", QStringLiteral("ж"), Qt::NoModifier},
-        {"non-ASCII digit", QStringLiteral("٣"), Qt::NoModifier},
-        {"zero-width joiner", QStringLiteral("\u200D"), Qt::NoModifier},
-        {"letter with Alt", QStringLiteral("a"), Qt::AltModifier},
-        {"letter with Meta", QStringLiteral("a"), Qt::MetaModifier},
-        {"keypad full stop", QStringLiteral("."), Qt::KeypadModifier},
-    };
+    const char *name;
+    QString text;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const OtherCharactersAreRefusedWithABeepAndNoChangeCase
+    OtherCharactersAreRefusedWithABeepAndNoChangeCases[] = {
+        {.name = "letter", .text = QStringLiteral("a"), .modifiers = Qt::NoModifier},
+        {.name = "blank", .text = QStringLiteral(" "), .modifiers = Qt::NoModifier},
+        {.name = "full stop", .text = QStringLiteral("."), .modifiers = Qt::NoModifier},
+        {.name = "dollar", .text = QStringLiteral("$"), .modifiers = Qt::ShiftModifier},
+        {.name = "Cyrillic letter", .text = QStringLiteral("ж"), .modifiers = Qt::NoModifier},
+        {.name = "non-ASCII digit", .text = QStringLiteral("٣"), .modifiers = Qt::NoModifier},
+        {.name = "zero-width joiner",
+         .text = QStringLiteral("\u200D"),
+         .modifiers = Qt::NoModifier},
+        {.name = "letter with Alt", .text = QStringLiteral("a"), .modifiers = Qt::AltModifier},
+        {.name = "letter with Meta", .text = QStringLiteral("a"), .modifiers = Qt::MetaModifier},
+        {.name = "keypad full stop", .text = QStringLiteral("."), .modifiers = Qt::KeypadModifier},
+};
+
+class OtherCharactersAreRefusedWithABeepAndNoChange
+    : public TRxSpinEditTest,
+      public ::testing::WithParamInterface<OtherCharactersAreRefusedWithABeepAndNoChangeCase>
+{
+};
+
+TEST_P(OtherCharactersAreRefusedWithABeepAndNoChange, Case)
+{
+    const OtherCharactersAreRefusedWithABeepAndNoChangeCase &c = GetParam();
     enterText(QStringLiteral("12"));
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QSignalSpy changed(spin, &TRxSpinEdit::changed);
-        QSignalSpy refused(spin, &TRxSpinEdit::inputRefused);
-        QTest::sendKeyEvent(QTest::Click, spin, Qt::Key_unknown, c.text, c.modifiers);
-        EXPECT_EQ(spin->text(), QStringLiteral("12"));
-        EXPECT_EQ(changed.count(), 0);
-        EXPECT_EQ(refused.count(), 1);
-    }
+    QSignalSpy changed(spin, &TRxSpinEdit::changed);
+    QSignalSpy refused(spin, &TRxSpinEdit::inputRefused);
+    QTest::sendKeyEvent(QTest::Click, spin, Qt::Key_unknown, c.text, c.modifiers);
+    EXPECT_EQ(spin->text(), QStringLiteral("12"));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(refused.count(), 1);
     EXPECT_FALSE(window.passedKeys.contains(Qt::Key_unknown));
 }
+
+INSTANTIATE_TEST_SUITE_P(TRxSpinEditTest, OtherCharactersAreRefusedWithABeepAndNoChange,
+                         ::testing::ValuesIn(OtherCharactersAreRefusedWithABeepAndNoChangeCases),
+                         CaseName<OtherCharactersAreRefusedWithABeepAndNoChangeCase>);
 
 TEST_F(TRxSpinEditTest, CutAndPasteWorkWithinFourCharacters)
 {
@@ -374,70 +410,151 @@ TEST_F(TRxSpinEditTest, EnterIsSwallowedSilentlyAndEscapeGoesToTheWindow)
     EXPECT_EQ(changed.count(), 0);
 }
 
-TEST_F(TRxSpinEditTest, ArrowKeysStepWithinTheLimits)
+struct ArrowKeysStepWithinTheLimitsCase
 {
-    struct Case
-    {
-        const char *name;
-        QString startText;
-        Qt::Key key;
-        QString expectedText;
-        int expectedChanges;
-    };
-    const Case cases[] = {
-        {"up", QStringLiteral("1"), Qt::Key_Up, QStringLiteral("2"), 1},
-        {"down", QStringLiteral("5"), Qt::Key_Down, QStringLiteral("4"), 1},
-        {"up at the maximum", QStringLiteral("9000"), Qt::Key_Up, QStringLiteral("9000"), 0},
-        {"down at the minimum", QStringLiteral("0"), Qt::Key_Down, QStringLiteral("0"), 0},
-        {"leading zeros", QStringLiteral("0045"), Qt::Key_Up, QStringLiteral("46"), 1},
-        {"hexadecimal", QStringLiteral("$1F"), Qt::Key_Up, QStringLiteral("32"), 1},
-        {"below the range", QStringLiteral("-5"), Qt::Key_Up, QStringLiteral("0"), 1},
-        {"above the range", QStringLiteral("9999"), Qt::Key_Down, QStringLiteral("9000"), 1},
-        {"empty", QString(), Qt::Key_Down, QStringLiteral("0"), 1},
-        {"not a number", QStringLiteral("-"), Qt::Key_Up, QStringLiteral("1"), 1},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        enterText(c.startText);
-        QSignalSpy changed(spin, &TRxSpinEdit::changed);
-        QTest::keyClick(spin, c.key);
-        EXPECT_EQ(spin->text(), c.expectedText);
-        EXPECT_EQ(changed.count(), c.expectedChanges);
-    }
+    const char *name;
+    QString startText;
+    Qt::Key key;
+    QString expectedText;
+    int expectedChanges;
+};
+
+const ArrowKeysStepWithinTheLimitsCase ArrowKeysStepWithinTheLimitsCases[] = {
+    {.name = "up",
+     .startText = QStringLiteral("1"),
+     .key = Qt::Key_Up,
+     .expectedText = QStringLiteral("2"),
+     .expectedChanges = 1},
+    {.name = "down",
+     .startText = QStringLiteral("5"),
+     .key = Qt::Key_Down,
+     .expectedText = QStringLiteral("4"),
+     .expectedChanges = 1},
+    {.name = "up at the maximum",
+     .startText = QStringLiteral("9000"),
+     .key = Qt::Key_Up,
+     .expectedText = QStringLiteral("9000"),
+     .expectedChanges = 0},
+    {.name = "down at the minimum",
+     .startText = QStringLiteral("0"),
+     .key = Qt::Key_Down,
+     .expectedText = QStringLiteral("0"),
+     .expectedChanges = 0},
+    {.name = "leading zeros",
+     .startText = QStringLiteral("0045"),
+     .key = Qt::Key_Up,
+     .expectedText = QStringLiteral("46"),
+     .expectedChanges = 1},
+    {.name = "hexadecimal",
+     .startText = QStringLiteral("$1F"),
+     .key = Qt::Key_Up,
+     .expectedText = QStringLiteral("32"),
+     .expectedChanges = 1},
+    {.name = "below the range",
+     .startText = QStringLiteral("-5"),
+     .key = Qt::Key_Up,
+     .expectedText = QStringLiteral("0"),
+     .expectedChanges = 1},
+    {.name = "above the range",
+     .startText = QStringLiteral("9999"),
+     .key = Qt::Key_Down,
+     .expectedText = QStringLiteral("9000"),
+     .expectedChanges = 1},
+    {.name = "empty",
+     .startText = QString(),
+     .key = Qt::Key_Down,
+     .expectedText = QStringLiteral("0"),
+     .expectedChanges = 1},
+    {.name = "not a number",
+     .startText = QStringLiteral("-"),
+     .key = Qt::Key_Up,
+     .expectedText = QStringLiteral("1"),
+     .expectedChanges = 1},
+};
+
+class ArrowKeysStepWithinTheLimits
+    : public TRxSpinEditTest,
+      public ::testing::WithParamInterface<ArrowKeysStepWithinTheLimitsCase>
+{
+};
+
+TEST_P(ArrowKeysStepWithinTheLimits, Case)
+{
+    const ArrowKeysStepWithinTheLimitsCase &c = GetParam();
+    enterText(c.startText);
+    QSignalSpy changed(spin, &TRxSpinEdit::changed);
+    QTest::keyClick(spin, c.key);
+    EXPECT_EQ(spin->text(), c.expectedText);
+    EXPECT_EQ(changed.count(), c.expectedChanges);
     EXPECT_TRUE(window.passedKeys.isEmpty()) << "the arrow keys are used up";
 }
 
-TEST_F(TRxSpinEditTest, LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActs)
+INSTANTIATE_TEST_SUITE_P(TRxSpinEditTest, ArrowKeysStepWithinTheLimits,
+                         ::testing::ValuesIn(ArrowKeysStepWithinTheLimitsCases),
+                         CaseName<ArrowKeysStepWithinTheLimitsCase>);
+
+struct LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActsCase
 {
-    struct Case
-    {
-        const char *name;
-        QString typed;
-        QString expectedText;
-        int expectedChanges;
-    };
-    const Case cases[] = {
-        {"above the range", QStringLiteral("9999"), QStringLiteral("9000"), 1},
-        {"below the range", QStringLiteral("-5"), QStringLiteral("0"), 1},
-        {"empty", QString(), QString(), 0},
-        {"lone minus", QStringLiteral("-"), QStringLiteral("-"), 0},
-        {"lone plus", QStringLiteral("+"), QStringLiteral("+"), 0},
-        {"leading zeros in range", QStringLiteral("0045"), QStringLiteral("0045"), 0},
-        {"minus zero", QStringLiteral("-0"), QStringLiteral("-0"), 0},
-    };
+    const char *name;
+    QString typed;
+    QString expectedText;
+    int expectedChanges;
+};
+
+const LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActsCase
+    LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActsCases[] = {
+        {.name = "above the range",
+         .typed = QStringLiteral("9999"),
+         .expectedText = QStringLiteral("9000"),
+         .expectedChanges = 1},
+        {.name = "below the range",
+         .typed = QStringLiteral("-5"),
+         .expectedText = QStringLiteral("0"),
+         .expectedChanges = 1},
+        {.name = "empty", .typed = QString(), .expectedText = QString(), .expectedChanges = 0},
+        {.name = "lone minus",
+         .typed = QStringLiteral("-"),
+         .expectedText = QStringLiteral("-"),
+         .expectedChanges = 0},
+        {.name = "lone plus",
+         .typed = QStringLiteral("+"),
+         .expectedText = QStringLiteral("+"),
+         .expectedChanges = 0},
+        {.name = "leading zeros in range",
+         .typed = QStringLiteral("0045"),
+         .expectedText = QStringLiteral("0045"),
+         .expectedChanges = 0},
+        {.name = "minus zero",
+         .typed = QStringLiteral("-0"),
+         .expectedText = QStringLiteral("-0"),
+         .expectedChanges = 0},
+};
+
+class LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActs
+    : public TRxSpinEditTest,
+      public ::testing::WithParamInterface<
+          LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActsCase>
+{
+};
+
+TEST_P(LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActs, Case)
+{
+    const LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActsCase &c = GetParam();
     QString textWhenPressed;
     QObject::connect(other, &QPushButton::pressed, [&] { textWhenPressed = spin->text(); });
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        enterText(c.typed);
-        QSignalSpy changed(spin, &TRxSpinEdit::changed);
-        QTest::mouseClick(other, Qt::LeftButton);
-        EXPECT_TRUE(other->hasFocus());
-        EXPECT_EQ(spin->text(), c.expectedText);
-        EXPECT_EQ(textWhenPressed, c.expectedText);
-        EXPECT_EQ(changed.count(), c.expectedChanges);
-    }
+    enterText(c.typed);
+    QSignalSpy changed(spin, &TRxSpinEdit::changed);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(spin->text(), c.expectedText);
+    EXPECT_EQ(textWhenPressed, c.expectedText);
+    EXPECT_EQ(changed.count(), c.expectedChanges);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TRxSpinEditTest, LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActs,
+    ::testing::ValuesIn(LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActsCases),
+    CaseName<LeavingTheFieldPutsItsNumberIntoRangeBeforeTheNextControlActsCase>);
 
 TEST_F(TRxSpinEditTest, TabOutOfTheFieldAlsoPutsItIntoRange)
 {

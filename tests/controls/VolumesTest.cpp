@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/Volumes.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,31 +51,42 @@ TEST(Volumes, OneEntryPerMountPointTheLastMountedWins)
     EXPECT_EQ(volumes[0].device, "/dev/sdc1");
 }
 
-TEST(Volumes, VolumeOfAFolderIsTheLongestMountPointHoldingIt)
+struct VolumeOfAFolderIsTheLongestMountPointHoldingItCase
 {
+    const char *name;
+    std::string folder;
+    std::string expected;
+};
+
+const VolumeOfAFolderIsTheLongestMountPointHoldingItCase
+    VolumeOfAFolderIsTheLongestMountPointHoldingItCases[] = {
+        {.name = "root", .folder = "/", .expected = "/"},
+        {.name = "plain folder", .folder = "/home/user", .expected = "/"},
+        {.name = "the mount point itself", .folder = "/mnt/a", .expected = "/mnt/a"},
+        {.name = "below a mount point", .folder = "/mnt/a/x/y", .expected = "/mnt/a"},
+        {.name = "nested mount", .folder = "/mnt/a/b/c", .expected = "/mnt/a/b"},
+        {.name = "a longer name is not below", .folder = "/mnt/ab", .expected = "/"},
+};
+
+class VolumeOfAFolderIsTheLongestMountPointHoldingIt
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<VolumeOfAFolderIsTheLongestMountPointHoldingItCase>
+{
+};
+
+TEST_P(VolumeOfAFolderIsTheLongestMountPointHoldingIt, Case)
+{
+    const VolumeOfAFolderIsTheLongestMountPointHoldingItCase &c = GetParam();
     const std::vector<Volume> volumes{volume("/"), volume("/mnt/a"), volume("/mnt/a/b")};
-    struct Case
-    {
-        const char *name;
-        std::string folder;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"root", "/", "/"},
-        {"plain folder", "/home/user", "/"},
-        {"the mount point itself", "/mnt/a", "/mnt/a"},
-        {"below a mount point", "/mnt/a/x/y", "/mnt/a"},
-        {"nested mount", "/mnt/a/b/c", "/mnt/a/b"},
-        {"a longer name is not below", "/mnt/ab", "/"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const Volume *found = volumeOf(c.folder, volumes);
-        ASSERT_NE(found, nullptr);
-        EXPECT_EQ(found->mountPoint, c.expected);
-    }
+    const Volume *found = volumeOf(c.folder, volumes);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->mountPoint, c.expected);
     EXPECT_EQ(volumeOf("/home", {volume("/mnt")}), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, VolumeOfAFolderIsTheLongestMountPointHoldingIt,
+                         ::testing::ValuesIn(VolumeOfAFolderIsTheLongestMountPointHoldingItCases),
+                         CaseName<VolumeOfAFolderIsTheLongestMountPointHoldingItCase>);
 
 TEST(Volumes, EntryTextShowsTheLabelElseTheDevice)
 {
