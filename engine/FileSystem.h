@@ -28,7 +28,7 @@ public:
     virtual int copy(const std::string &from, const std::string &to, Replace replace) = 0;
 
     // Equal for two paths exactly when they name the same folder entry, as this file system
-    // compares names. Sources are keyed before targets: only an existing source's name is
-    // used to learn how its folder compares names.
+    // compares names, whatever spelling of the folder each path takes. Sources are keyed
+    // before targets.
     virtual std::string nameKey(const std::string &path, PathRole role) = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/BatchRun.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct DiskRun
     std::vector<std::string> sources;
     std::vector<std::string> roots;
     NameFold fold = {};
+    // Called between the run and the check, for a volume whose caches can show a name's
+    // old file after a change made through another spelling of its folder (a remount).
+    std::function<void()> settle = {};
 
     std::vector<FileResult> run(FileSystem *fs = nullptr) const;
 };
