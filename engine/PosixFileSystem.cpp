@@ -62,6 +62,12 @@ std::string_view folderOf(std::string_view path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string_view baseNameOf(std::string_view path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // Opens a regular file for reading; anything else (a folder, a FIFO, a device) is never
 // opened, so that a copy can neither block nor set off a device.
 int openRegular(const std::string &path, FileDescriptor &fd, struct stat &st)
@@ -107,6 +113,13 @@ int countListed(const std::string &folderPath, std::string_view first, std::stri
             ++count;
     }
     return count;
+}
+
+// Whether the folder of path lists the name that path ends in.
+bool folderLists(std::string_view path)
+{
+    const auto name = baseNameOf(path);
+    return countListed(std::string(folderOf(path)), name, name) > 0;
 }
 
 // Whether the folder ignores the case of names, told by a name that exists there: it does
@@ -250,7 +263,26 @@ int PosixFileSystem::remove(const std::string &path)
 int PosixFileSystem::move(const std::string &from, const std::string &to, Replace replace)
 {
     const int error = rename(from, to, replace);
-    return error == EXDEV ? moveAcross(from, to, replace) : error;
+    if (error == EXDEV)
+        return moveAcross(from, to, replace);
+    if (error == 0 && replace == Replace::Allowed)
+        return dropSourceLink(from, to);
+    return error;
+}
+
+// rename(2) does nothing when both names are links of one file. The source's name then goes
+// on its own: the target is another name of the same content. On a volume that ignores case
+// the source's old spelling may reach the target itself, which is then not listed under it.
+int PosixFileSystem::dropSourceLink(const std::string &from, const std::string &to)
+{
+    struct stat source, target;
+    if (::lstat(from.c_str(), &source) != 0 || ::lstat(to.c_str(), &target) != 0)
+        return 0;
+    if (source.st_dev != target.st_dev || source.st_ino != target.st_ino)
+        return 0;
+    if (!folderLists(from) || !folderLists(to))
+        return 0;
+    return errorOf(m_calls.unlink(from.c_str()));
 }
 
 int PosixFileSystem::rename(const std::string &from, const std::string &to, Replace replace)
@@ -389,10 +421,7 @@ int PosixFileSystem::copyData(int in, int out)
 
 std::string PosixFileSystem::nameKey(const std::string &path, PathRole)
 {
-    const auto slash = path.rfind('/');
-    const std::string_view name = slash == std::string::npos
-                                      ? std::string_view(path)
-                                      : std::string_view(path).substr(slash + 1);
+    const auto name = baseNameOf(path);
     const Folder &f = folder(folderOf(path), name);
     std::string key = f.key;
     key += '/';

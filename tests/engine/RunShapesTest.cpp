@@ -35,27 +35,31 @@ std::string lowerAscii(std::string text)
     return text;
 }
 
+using VolumeBody = std::function<void(const std::string &root, const std::string &volume)>;
+
+// Runs body with a fresh volume of the kind; root is an ordinary folder that holds the
+// volume's mount point.
+void onVolume(Volume kind, const VolumeBody &body)
+{
+    RunInPrivateMountNamespace([&] {
+        TempFolder root;
+        const auto volume = makeFolder(root.path() + "/volume");
+        const auto why = kind == Volume::Exfat
+                             ? MountExfat(root.path() + "/exfat.img", 8 << 20, volume)
+                             : MountTmpfs(volume, "8m");
+        if (!why.empty())
+            GTEST_SKIP() << why;
+        ScopedUnmount unmount(volume);
+        body(root.path(), volume);
+    });
+}
+
 class RunShapes : public testing::TestWithParam<Volume>
 {
 protected:
     bool ignoresCase() const { return GetParam() == Volume::Exfat; }
 
-    // Runs body with a fresh volume of the parameter's kind; root is an ordinary folder that
-    // holds the volume's mount point.
-    void
-    onVolume(const std::function<void(const std::string &root, const std::string &volume)> &body)
-    {
-        RunInPrivateMountNamespace([&] {
-            TempFolder root;
-            const auto volume = makeFolder(root.path() + "/volume");
-            const auto why = ignoresCase() ? MountExfat(root.path() + "/exfat.img", 8 << 20, volume)
-                                           : MountTmpfs(volume, "8m");
-            if (!why.empty())
-                GTEST_SKIP() << why;
-            ScopedUnmount unmount(volume);
-            body(root.path(), volume);
-        });
-    }
+    void onVolume(const VolumeBody &body) { ::onVolume(GetParam(), body); }
 
     // The name as the volume compares it, with the destination's spelling of the folder
     // replaced by the folder's own.
@@ -205,6 +209,28 @@ TEST_P(RunShapes, VanishedSourceKeepsItsPlaceInAChain)
                 EXPECT_EQ(OutcomeCodes(run.run()), deleteSource ? c.moveOutcomes : c.copyOutcomes);
                 EXPECT_EQ(FilesIn(folder), deleteSource ? c.afterMove : c.afterCopy);
             }
+        }
+    });
+}
+
+// rename(2) does nothing when the target is another link of the source's file; the source's
+// name must go all the same, so that a later position can take it. (exFAT has no links.)
+TEST(RunShapesOnTmpfs, TargetThatIsAnotherLinkOfTheSource)
+{
+    onVolume(Volume::Tmpfs, [](const std::string &, const std::string &volume) {
+        for (const bool deleteSource : {true, false}) {
+            SCOPED_TRACE(deleteSource ? "move" : "copy");
+            const auto folder = makeFolder(volume + (deleteSource ? "/move" : "/copy"));
+            WriteFile(folder + "/3", "c3");
+            ASSERT_EQ(::link((folder + "/3").c_str(), (folder + "/1").c_str()), 0);
+            WriteFile(folder + "/z", "cz");
+            WriteFile(folder + "/y", "cy");
+            const auto results = MakeDiskRun(folder, {"3", "z", "y"}, folder, deleteSource).run();
+            EXPECT_EQ(OutcomeCodes(results), deleteSource ? "MMM" : "CCC");
+            auto expected = Files{{"1", "c3"}, {"2", "cz"}, {"3", "cy"}};
+            if (!deleteSource)
+                expected.insert({{"y", "cy"}, {"z", "cz"}});
+            EXPECT_EQ(FilesIn(folder), expected);
         }
     });
 }
