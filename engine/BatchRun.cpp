@@ -42,9 +42,6 @@ public:
             case RunStepKind::LeaveInPlace:
                 leaveInPlace(step.index);
                 break;
-            case RunStepKind::SkipDuplicate:
-                skipDuplicate(step.index);
-                break;
             case RunStepKind::Ring:
                 turnRing(m_plan.rings[step.index]);
                 break;
@@ -59,14 +56,18 @@ private:
     struct GroupState
     {
         int succeeded = 0;
-        int kept = 0;    // failed or left in place: the file still bears its name
-        int skipped = 0; // found missing: its name is entered only where nothing bears it
+        int kept = 0;      // failed or left in place: the file still bears its name
+        int skipped = 0;   // found missing: its name is entered only where nothing bears it
+        bool gone = false; // move mode: a listing moved the file to its target
     };
 
-    // A name is replaced only once every listing of its file has gone or been copied.
+    // A name is replaced only once its file has gone (move mode: one listing moved it away)
+    // or every listing has copied it.
     Hold holdOf(int group) const
     {
         const auto &state = m_groups[group];
+        if (m_move)
+            return !state.gone && state.kept + state.succeeded > 0 ? Hold::Blocked : Hold::Vacant;
         if (state.kept > 0)
             return Hold::Blocked;
         return state.skipped == 0 && state.succeeded > 0 ? Hold::Secured : Hold::Vacant;
@@ -86,14 +87,21 @@ private:
             m_onProgress();
     }
 
-    void skipDuplicate(std::size_t i)
+    FileOutcome done() const { return m_move ? FileOutcome::Moved : FileOutcome::Copied; }
+
+    // The position's file has reached its target.
+    void arrived(std::size_t i)
     {
-        m_results[i] = {FileOutcome::Skipped, 0};
-        if (m_onProgress)
-            m_onProgress();
+        m_groups[m_plan.groupOf[i]].gone = m_move;
+        finish(i, done());
     }
 
-    FileOutcome done() const { return m_move ? FileOutcome::Moved : FileOutcome::Copied; }
+    // No file of the position's own is at its source: none is there, or (move mode) another
+    // listing moved it away, and whatever bears the name now is another file.
+    bool fileGone(std::size_t i) const
+    {
+        return m_groups[m_plan.groupOf[i]].gone || !m_fs.exists(m_sources[i]);
+    }
 
     int operate(const std::string &from, const std::string &to, Replace replace)
     {
@@ -102,7 +110,7 @@ private:
 
     void transfer(std::size_t i, int guard)
     {
-        if (!m_fs.exists(m_sources[i]))
+        if (fileGone(i))
             return finish(i, FileOutcome::Skipped);
         auto replace = Replace::Allowed;
         if (guard != NoGuard) {
@@ -112,15 +120,16 @@ private:
             if (m_move || hold == Hold::Vacant)
                 replace = Replace::Never;
         }
-        const int error = operate(m_sources[i], m_targets[i], replace);
-        finish(i, error ? FileOutcome::Failed : done(), error);
+        if (const int error = operate(m_sources[i], m_targets[i], replace))
+            return finish(i, FileOutcome::Failed, error);
+        arrived(i);
     }
 
     // The target names the source itself. A move that changes only the letter case of the
     // name renames it; the file system takes both names for the one file.
     void leaveInPlace(std::size_t i)
     {
-        if (!m_fs.exists(m_sources[i]))
+        if (fileGone(i))
             return finish(i, FileOutcome::Skipped);
         if (!m_move || baseName(m_sources[i]) == baseName(m_targets[i]))
             return finish(i, FileOutcome::LeftInPlace);
@@ -135,13 +144,14 @@ private:
     void turnRing(const std::vector<std::size_t> &ring)
     {
         for (std::size_t k = 0; k < ring.size(); ++k) {
-            if (!m_fs.exists(m_sources[ring[k]]))
+            if (fileGone(ring[k]))
                 return runOpenedRing(ring, k);
         }
-        // In copy mode a file's other listings have run: each must have been copied.
+        // A file's other listings have run. In move mode a file still there stayed at them;
+        // in copy mode each must have copied it.
         for (const auto i : ring) {
             const auto &state = m_groups[m_plan.groupOf[i]];
-            if (state.kept > 0 || state.skipped > 0)
+            if (!m_move && (state.kept > 0 || state.skipped > 0))
                 return failRing(ring, EEXIST);
         }
         std::string aside;
@@ -159,7 +169,7 @@ private:
         if (const int error = m_fs.move(aside, m_targets[ring[0]], Replace::Never))
             return rollBack(ring, moved, aside, error);
         for (const auto i : ring)
-            finish(i, done());
+            arrived(i);
     }
 
     // A file of the ring has vanished: the rest is a chain that starts at the name it left.
@@ -190,7 +200,7 @@ private:
         const auto firstStanding = moved.empty() ? ring.size() : moved.back();
         for (std::size_t k = 0; k < ring.size(); ++k) {
             if (k >= firstStanding)
-                finish(ring[k], done());
+                arrived(ring[k]);
             else
                 finish(ring[k], FileOutcome::Failed, error);
         }

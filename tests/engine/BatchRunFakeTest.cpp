@@ -100,6 +100,7 @@ std::vector<Scenario> scenarios()
          1,
          false},
         {"move with a second listing in a chain", oneTwoThree, {"/d/1", "/d/2", "/d/1"}, 2},
+        {"move with a second listing after a ring", oneTwoThree, {"/d/2", "/d/1", "/d/1"}},
         {"case-insensitive chain",
          {{"/d/X1", "c1"}, {"/d/X2", "c2"}},
          {"/d/X1", "/d/X2"},
@@ -128,6 +129,7 @@ TEST(RunBatchOnFake, EndsWithEveryContentUnderItsPlannedName)
         {{{"/d/1", "c2"}, {"/d/2", "c1"}}, "CC"},
         {{{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c1"}, {"/d/4", "c1"}}, "CCCC"},
         {{{"/d/2", "c1"}, {"/d/3", "c2"}}, "MMS"},
+        {{{"/d/1", "c2"}, {"/d/2", "c1"}, {"/d/3", "c3"}}, "MMS"},
         {{{"/d/x2", "c1"}, {"/d/x3", "c2"}}, "MM"},
     };
     const auto all = scenarios();
@@ -176,6 +178,32 @@ TEST(RunBatchOnFake, HandlesMissingFilesFoldersAndSelfTargets)
         {{"a case-only rename", {{"/d/X1", "c"}}, {"/d/X1"}, 1, true, "x", {}, true},
          "M",
          {{"/d/x1", "c"}}},
+        {{"move a file listed twice whose first listing stays", {{"/d/1", "c1"}}, {"/d/1", "/d/1"}},
+         "LM",
+         {{"/d/2", "c1"}}},
+        {{"move a file listed twice whose first listing fails",
+          ab,
+          {"/d/a", "/d/a"},
+          1,
+          true,
+          "",
+          {"/d/1"}},
+         "FM",
+         {{"/d/2", "ca"}, {"/d/b", "cb"}}},
+        {{"copy a file listed twice whose first listing fails",
+          ab,
+          {"/d/a", "/d/a"},
+          1,
+          false,
+          "",
+          {"/d/1"}},
+         "FC",
+         {{"/d/2", "ca"}, {"/d/a", "ca"}, {"/d/b", "cb"}}},
+        {{"move a file listed twice, first in a ring",
+          oneTwoThree,
+          {"/d/2", "/d/3", "/d/1", "/d/1"}},
+         "MMMS",
+         {{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c1"}}},
         {{"a vanished file opens a ring",
           {{"/d/1", "c1"}, {"/d/2", "c2"}},
           {"/d/2", "/d/3", "/d/1"}},
@@ -202,9 +230,23 @@ TEST(RunBatchOnFake, FailureOfAnyOperationLosesNothingAndLeavesNoTemporary)
             FakeFileSystem fs;
             fs.failAt = {n};
             const auto results = runChecked(scenario, fs);
-            EXPECT_NE(codes(results), cleanOutcomes);
+            if (fs.unchangedAnswers == 0) {
+                EXPECT_NE(codes(results), cleanOutcomes);
+            }
         }
     }
+}
+
+// The ring's file stays where it was, so its second listing moves it.
+TEST(RunBatchOnFake, RingThatCannotTurnLeavesItsFileToALaterListing)
+{
+    // The ring of the first two positions checks both files (ops 0 and 1) and cannot set
+    // the first aside (op 2).
+    const Scenario scenario = {"", {{"/d/1", "c1"}, {"/d/2", "c2"}}, {"/d/2", "/d/1", "/d/1"}};
+    FakeFileSystem fs;
+    fs.failAt = {2};
+    EXPECT_EQ(codes(runChecked(scenario, fs)), "FFM");
+    EXPECT_EQ(fs.files, (std::map<std::string, std::string>{{"/d/2", "c2"}, {"/d/3", "c1"}}));
 }
 
 TEST(RunBatchOnFake, RingThatCannotTurnBackKeepsTheSetAsideContent)

@@ -213,6 +213,63 @@ TEST_P(RunShapes, VanishedSourceKeepsItsPlaceInAChain)
     });
 }
 
+// A file that the list holds twice goes with the first listing that moves it; one whose
+// first listing failed or stayed is still there at the second, which moves it.
+TEST_P(RunShapes, FileListedTwiceMovesAtTheSecondListingWhenStillThere)
+{
+    onVolume([](const std::string &, const std::string &volume) {
+        struct Case
+        {
+            const char *name;
+            Files files;
+            std::vector<std::string> sources;
+            std::string moveOutcomes;
+            Files afterMove;
+            std::string copyOutcomes;
+            Files afterCopy;
+        };
+        const Case cases[] = {
+            {.name = "the first listing stays",
+             .files = {{"1", "c1"}},
+             .sources = {"1", "1"},
+             .moveOutcomes = "LM",
+             .afterMove = {{"2", "c1"}},
+             .copyOutcomes = "LC",
+             .afterCopy = {{"1", "c1"}, {"2", "c1"}}},
+            {.name = "the first listing fails",
+             .files = {{"a", "ca"}, {"1", FolderMark}},
+             .sources = {"a", "a"},
+             .moveOutcomes = "FM",
+             .afterMove = {{"1", FolderMark}, {"2", "ca"}},
+             .copyOutcomes = "FC",
+             .afterCopy = {{"1", FolderMark}, {"2", "ca"}, {"a", "ca"}}},
+            {.name = "the first listing turns a ring",
+             .files = {{"1", "c1"}, {"2", "c2"}},
+             .sources = {"2", "1", "1"},
+             .moveOutcomes = "MMS",
+             .afterMove = {{"1", "c2"}, {"2", "c1"}},
+             .copyOutcomes = "CCC",
+             .afterCopy = {{"1", "c2"}, {"2", "c1"}, {"3", "c1"}}},
+        };
+        int number = 0;
+        for (const auto &c : cases) {
+            for (const bool deleteSource : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (deleteSource ? ", move" : ", copy"));
+                const auto folder = makeFolder(volume + "/case" + std::to_string(number++));
+                for (const auto &[name, content] : c.files) {
+                    if (content == FolderMark)
+                        makeFolder(folder + "/" + name);
+                    else
+                        WriteFile(folder + "/" + name, content);
+                }
+                const auto results = MakeDiskRun(folder, c.sources, folder, deleteSource).run();
+                EXPECT_EQ(OutcomeCodes(results), deleteSource ? c.moveOutcomes : c.copyOutcomes);
+                EXPECT_EQ(FilesIn(folder), deleteSource ? c.afterMove : c.afterCopy);
+            }
+        }
+    });
+}
+
 // rename(2) does nothing when the target is another link of the source's file; the source's
 // name must go all the same, so that a later position can take it. (exFAT has no links.)
 TEST(RunShapesOnTmpfs, TargetThatIsAnotherLinkOfTheSource)
