@@ -9,6 +9,7 @@
 #include "engine/TempName.h"
 
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -19,6 +20,22 @@ std::string_view baseName(std::string_view path)
     const auto slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
+
+// The path with " (number)" before the extension of its name: "d/a.jpg" -> "d/a (2).jpg".
+// A leading dot starts no extension.
+std::string numberedName(std::string_view path, int number)
+{
+    const auto nameStart = path.size() - baseName(path).size();
+    auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot <= nameStart)
+        dot = path.size();
+    std::string numbered(path.substr(0, dot));
+    numbered += " (" + std::to_string(number) + ")";
+    numbered += path.substr(dot);
+    return numbered;
+}
+
+constexpr int maxVisibleNames = 1000;
 
 // Carries out a plan. A group's outcome decides whether a later target may enter the
 // name that its file bears: only once that file's content sits at its own target.
@@ -184,8 +201,7 @@ private:
     }
 
     // Puts the files of the ring back under their old names, the set-aside one last. Should
-    // a way back fail too, the files that cannot return stay where they went, and the
-    // set-aside content keeps its hidden name rather than take a name that is not its own.
+    // a way back fail too, the files that cannot return stay where they went.
     void rollBack(const std::vector<std::size_t> &ring, std::vector<std::size_t> &moved,
                   const std::string &aside, int error)
     {
@@ -195,15 +211,31 @@ private:
                 break;
             moved.pop_back();
         }
-        if (moved.empty())
-            m_fs.move(aside, m_sources[ring[0]], Replace::Never);
         const auto firstStanding = moved.empty() ? ring.size() : moved.back();
-        for (std::size_t k = 0; k < ring.size(); ++k) {
+        for (std::size_t k = 1; k < ring.size(); ++k) {
             if (k >= firstStanding)
                 arrived(ring[k]);
             else
                 finish(ring[k], FileOutcome::Failed, error);
         }
+        bringBack(ring[0], aside, error);
+    }
+
+    // The set-aside content never stays under its hidden name: it goes back to its old name,
+    // else on to its target, else to a free visible name beside its old one. No target of
+    // the run can bear that name: a target has the number's digits just before its extension.
+    void bringBack(std::size_t i, const std::string &aside, int error)
+    {
+        if (m_fs.move(aside, m_sources[i], Replace::Never) == 0)
+            return finish(i, FileOutcome::Failed, error);
+        if (m_fs.move(aside, m_targets[i], Replace::Never) == 0)
+            return arrived(i);
+        for (int number = 1; number <= maxVisibleNames; ++number) {
+            // Placed, or no name can be made there: either way the search ends.
+            if (m_fs.move(aside, numberedName(m_sources[i], number), Replace::Never) != EEXIST)
+                break;
+        }
+        finish(i, FileOutcome::Failed, error);
     }
 
     void failRing(const std::vector<std::size_t> &ring, int error)

@@ -249,22 +249,51 @@ TEST(RunBatchOnFake, RingThatCannotTurnLeavesItsFileToALaterListing)
     EXPECT_EQ(fs.files, (std::map<std::string, std::string>{{"/d/2", "c2"}, {"/d/3", "c1"}}));
 }
 
-TEST(RunBatchOnFake, RingThatCannotTurnBackKeepsTheSetAsideContent)
+// The swap sets 2.jpg aside (op 2 after the two existence checks), moves 1.jpg to 2.jpg (op 3),
+// fails to bring the set-aside file to 1.jpg (op 4) and fails again to move 2.jpg back (op 5).
+// The set-aside content then tries its old name (op 6, taken), its target (op 7) and visible
+// names beside its old one (from op 8 on); it never stays under its hidden name.
+TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
 {
-    // The swap sets 2 aside (op 2 after the two existence checks), moves 1 to 2 (op 3), fails
-    // to bring the set-aside file to 1 (op 4) and fails again to move 2 back (op 5).
-    FakeFileSystem fs;
-    fs.files = {{"/d/1", "c1"}, {"/d/2", "c2"}};
-    fs.failAt = {4, 5};
-    TBatchSettings settings;
-    settings.Rule.Count = 2;
-    settings.DestFolder = "/d/";
-    const auto results = RunBatch(settings, {"/d/2", "/d/1"}, fs);
-    EXPECT_EQ(codes(results), "FM");
-    ASSERT_EQ(fs.files.size(), 2u);
-    EXPECT_EQ(fs.files.at("/d/2"), "c1");
-    EXPECT_TRUE(fs.files.begin()->first.starts_with("/d/.quillory-"));
-    EXPECT_EQ(fs.files.begin()->second, "c2");
+    struct Case
+    {
+        const char *name;
+        std::set<int> failAt;
+        std::map<std::string, std::string> others = {};
+        std::string outcomes;
+        std::map<std::string, std::string> after;
+    };
+    const Case cases[] = {
+        {.name = "the target has come free",
+         .failAt = {4, 5},
+         .outcomes = "MM",
+         .after = {{"/d/1.jpg", "c2"}, {"/d/2.jpg", "c1"}}},
+        {.name = "the target fails too",
+         .failAt = {4, 5, 7},
+         .outcomes = "FM",
+         .after = {{"/d/2 (1).jpg", "c2"}, {"/d/2.jpg", "c1"}}},
+        {.name = "the first visible name is taken",
+         .failAt = {4, 5, 7},
+         .others = {{"/d/2 (1).jpg", "other"}},
+         .outcomes = "FM",
+         .after = {{"/d/2 (1).jpg", "other"}, {"/d/2 (2).jpg", "c2"}, {"/d/2.jpg", "c1"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem fs;
+        fs.files = {{"/d/1.jpg", "c1"}, {"/d/2.jpg", "c2"}};
+        fs.files.insert(c.others.begin(), c.others.end());
+        fs.failAt = c.failAt;
+        TBatchSettings settings;
+        settings.DestFolder = "/d/";
+        settings.Rule.Count = 2;
+        const auto results = RunBatch(settings, {"/d/2.jpg", "/d/1.jpg"}, fs);
+        EXPECT_EQ(codes(results), c.outcomes);
+        EXPECT_EQ(fs.files, c.after);
+        if (c.outcomes[0] == 'F') {
+            EXPECT_EQ(results[0].error, EIO);
+        }
+    }
 }
 
 TEST(RunBatchOnFake, ReportsProgressOncePerPosition)

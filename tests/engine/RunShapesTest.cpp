@@ -6,11 +6,14 @@
 #include "MountNamespace.h"
 #include "RunOnDisk.h"
 #include "TempFolder.h"
+#include "engine/PosixFileSystem.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -267,6 +270,41 @@ TEST_P(RunShapes, FileListedTwiceMovesAtTheSecondListingWhenStillThere)
                 EXPECT_EQ(FilesIn(folder), deleteSource ? c.afterMove : c.afterCopy);
             }
         }
+    });
+}
+
+// Injected calls cannot capture: every rename into a path that ends in this fails.
+std::string failingRenameTarget;
+
+int renameFailingInto(const char *from, const char *to, unsigned int flags)
+{
+    if (std::string_view(to).ends_with(failingRenameTarget)) {
+        errno = EIO;
+        return -1;
+    }
+    return PosixCalls::system().rename(from, to, flags);
+}
+
+// A swap whose every way into 1.jpg fails: the set-aside content can reach neither its
+// target nor, once 1.jpg's content has taken its old name, that name. It takes a visible
+// name beside the old one, and its position reports the failure.
+TEST_P(RunShapes, RingThatCannotTurnBackLeavesNoContentHidden)
+{
+    onVolume([](const std::string &, const std::string &volume) {
+        const auto folder = makeFolder(volume + "/swap");
+        WriteFile(folder + "/1.jpg", "c1");
+        WriteFile(folder + "/2.jpg", "c2");
+        WriteFile(folder + "/2 (1).jpg", "taken");
+        failingRenameTarget = "/1.jpg";
+        auto calls = PosixCalls::system();
+        calls.rename = renameFailingInto;
+        PosixFileSystem fs(calls);
+        const auto run = MakeDiskRun(folder, {"2.jpg", "1.jpg"}, folder, true);
+        const auto results = RunBatch(run.settings, run.sources, fs);
+        EXPECT_EQ(OutcomeCodes(results), "FM");
+        EXPECT_EQ(results[0].error, EIO);
+        EXPECT_EQ(FilesIn(folder),
+                  (Files{{"2 (1).jpg", "taken"}, {"2 (2).jpg", "c2"}, {"2.jpg", "c1"}}));
     });
 }
 
