@@ -75,7 +75,7 @@ private:
         int succeeded = 0;
         int kept = 0;      // failed or left in place: the file still bears its name
         int skipped = 0;   // found missing: its name is entered only where nothing bears it
-        bool gone = false; // move mode: a listing moved the file to its target
+        bool gone = false; // move mode: the file has left its name
     };
 
     // A name is replaced only once its file has gone (move mode: one listing moved it away)
@@ -235,6 +235,7 @@ private:
             if (m_fs.move(aside, numberedName(m_sources[i], number), Replace::Never) != EEXIST)
                 break;
         }
+        m_groups[m_plan.groupOf[i]].gone = m_move;
         finish(i, FileOutcome::Failed, error);
     }
 

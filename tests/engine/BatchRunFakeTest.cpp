@@ -258,6 +258,7 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
     struct Case
     {
         const char *name;
+        std::vector<std::string> sources = {"/d/2.jpg", "/d/1.jpg"};
         std::set<int> failAt;
         std::map<std::string, std::string> others = {};
         std::string outcomes;
@@ -277,6 +278,11 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
          .others = {{"/d/2 (1).jpg", "other"}},
          .outcomes = "FM",
          .after = {{"/d/2 (1).jpg", "other"}, {"/d/2 (2).jpg", "c2"}, {"/d/2.jpg", "c1"}}},
+        {.name = "a later listing of the set-aside file finds it gone",
+         .sources = {"/d/2.jpg", "/d/1.jpg", "/d/2.jpg"},
+         .failAt = {4, 5, 7},
+         .outcomes = "FMS",
+         .after = {{"/d/2 (1).jpg", "c2"}, {"/d/2.jpg", "c1"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,8 +292,8 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
         fs.failAt = c.failAt;
         TBatchSettings settings;
         settings.DestFolder = "/d/";
-        settings.Rule.Count = 2;
-        const auto results = RunBatch(settings, {"/d/2.jpg", "/d/1.jpg"}, fs);
+        settings.Rule.Count = std::int32_t(c.sources.size());
+        const auto results = RunBatch(settings, c.sources, fs);
         EXPECT_EQ(codes(results), c.outcomes);
         EXPECT_EQ(fs.files, c.after);
         if (c.outcomes[0] == 'F') {
