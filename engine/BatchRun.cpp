@@ -35,7 +35,7 @@ std::string numberedName(std::string_view path, int number)
     return numbered;
 }
 
-constexpr int maxVisibleNames = 1000;
+constexpr int maxVisibleNames = 100;
 
 // Carries out a plan. A group's outcome decides whether a later target may enter the
 // name that its file bears: only once that file's content sits at its own target.
@@ -75,7 +75,7 @@ private:
         int succeeded = 0;
         int kept = 0;      // failed or left in place: the file still bears its name
         int skipped = 0;   // found missing: its name is entered only where nothing bears it
-        bool gone = false; // move mode: the file has left its name
+        bool gone = false; // move mode: the file has left its name, or was not there
     };
 
     // A name is replaced only once its file has gone (move mode: one listing moved it away)
@@ -100,6 +100,10 @@ private:
             ++state.kept;
         else
             ++state.skipped;
+        // A file found missing stays missing for its later listings (move mode: they may run
+        // after a ring), even once another file has taken its name.
+        if (outcome == FileOutcome::Skipped)
+            state.gone = m_move;
         if (m_onProgress)
             m_onProgress();
     }
@@ -230,9 +234,10 @@ private:
             return finish(i, FileOutcome::Failed, error);
         if (m_fs.move(aside, m_targets[i], Replace::Never) == 0)
             return arrived(i);
+        // A name that is taken, or that fails for another reason, is passed over: the next
+        // one may take the file.
         for (int number = 1; number <= maxVisibleNames; ++number) {
-            // Placed, or no name can be made there: either way the search ends.
-            if (m_fs.move(aside, numberedName(m_sources[i], number), Replace::Never) != EEXIST)
+            if (m_fs.move(aside, numberedName(m_sources[i], number), Replace::Never) == 0)
                 break;
         }
         m_groups[m_plan.groupOf[i]].gone = m_move;
