@@ -122,6 +122,19 @@ bool folderLists(std::string_view path)
     return countListed(std::string(folderOf(path)), name, name) > 0;
 }
 
+// Whether to names another link of from's file: one inode under two names, each listed by
+// its folder. On a volume that ignores case, to may be from's own name in another spelling,
+// which its folder does not list.
+bool isOtherLink(const std::string &from, const std::string &to)
+{
+    struct stat source, target;
+    if (::lstat(from.c_str(), &source) != 0 || ::lstat(to.c_str(), &target) != 0)
+        return false;
+    if (source.st_dev != target.st_dev || source.st_ino != target.st_ino)
+        return false;
+    return folderLists(from) && folderLists(to);
+}
+
 // Whether the folder ignores the case of names, told by a name that exists there: it does
 // when the name can be reached with its case swapped and the folder lists no two such
 // names. Inode numbers cannot decide it: FUSE volumes give each spelling an inode of its own.
@@ -260,29 +273,16 @@ int PosixFileSystem::remove(const std::string &path)
     return error == ENOENT ? 0 : error;
 }
 
+// A taken name is replaced only once it is known not to bear another link of the source's
+// file: rename(2) would do nothing then, and the source's name has to go on its own.
 int PosixFileSystem::move(const std::string &from, const std::string &to, Replace replace)
 {
-    const int error = rename(from, to, replace);
-    if (error == EXDEV)
-        return moveAcross(from, to, replace);
-    if (error == 0 && replace == Replace::Allowed)
-        return dropSourceLink(from, to);
-    return error;
-}
-
-// rename(2) does nothing when both names are links of one file. The source's name then goes
-// on its own: the target is another name of the same content. On a volume that ignores case
-// the source's old spelling may reach the target itself, which is then not listed under it.
-int PosixFileSystem::dropSourceLink(const std::string &from, const std::string &to)
-{
-    struct stat source, target;
-    if (::lstat(from.c_str(), &source) != 0 || ::lstat(to.c_str(), &target) != 0)
-        return 0;
-    if (source.st_dev != target.st_dev || source.st_ino != target.st_ino)
-        return 0;
-    if (!folderLists(from) || !folderLists(to))
-        return 0;
-    return errorOf(m_calls.unlink(from.c_str()));
+    int error = rename(from, to, Replace::Never);
+    if (error == EEXIST && replace == Replace::Allowed) {
+        error = isOtherLink(from, to) ? errorOf(m_calls.unlink(from.c_str()))
+                                      : rename(from, to, Replace::Allowed);
+    }
+    return error == EXDEV ? moveAcross(from, to, replace) : error;
 }
 
 int PosixFileSystem::rename(const std::string &from, const std::string &to, Replace replace)

@@ -61,7 +61,6 @@ private:
     Folder *identify(const std::string &path, std::string_view name);
     Folder *add(std::string key, bool ignoresCase);
     int rename(const std::string &from, const std::string &to, Replace replace);
-    int dropSourceLink(const std::string &from, const std::string &to);
     int moveAcross(const std::string &from, const std::string &to, Replace replace);
     int writeBeside(int in, const struct stat &source, const std::string &to, Replace replace);
     int fill(int in, const struct stat &source, int out);

@@ -210,8 +210,9 @@ private:
         m_plan.steps.push_back({RunStepKind::Ring, m_plan.rings.size()});
         m_plan.rings.push_back(std::move(ring));
         for (const int i : ringPositions) {
-            for (int later = m_nextInGroup[i]; later >= 0 && m_deleteSource;
-                 later = m_nextInGroup[later])
+            if (!m_deleteSource)
+                break;
+            for (int later = m_nextInGroup[i]; later >= 0; later = m_nextInGroup[later])
                 emitListing(later);
         }
         std::vector<int> ready;

@@ -42,7 +42,7 @@ using VolumeBody = std::function<void(const std::string &root, const std::string
 
 // Runs body with a fresh volume of the kind; root is an ordinary folder that holds the
 // volume's mount point.
-void onVolume(Volume kind, const VolumeBody &body)
+void onFreshVolume(Volume kind, const VolumeBody &body)
 {
     RunInPrivateMountNamespace([&] {
         TempFolder root;
@@ -62,7 +62,7 @@ class RunShapes : public testing::TestWithParam<Volume>
 protected:
     bool ignoresCase() const { return GetParam() == Volume::Exfat; }
 
-    void onVolume(const VolumeBody &body) { ::onVolume(GetParam(), body); }
+    void onVolume(const VolumeBody &body) { onFreshVolume(GetParam(), body); }
 
     // The name as the volume compares it, with the destination's spelling of the folder
     // replaced by the folder's own.
@@ -312,7 +312,7 @@ TEST_P(RunShapes, RingThatCannotTurnBackLeavesNoContentHidden)
 // name must go all the same, so that a later position can take it. (exFAT has no links.)
 TEST(RunShapesOnTmpfs, TargetThatIsAnotherLinkOfTheSource)
 {
-    onVolume(Volume::Tmpfs, [](const std::string &, const std::string &volume) {
+    onFreshVolume(Volume::Tmpfs, [](const std::string &, const std::string &volume) {
         for (const bool deleteSource : {true, false}) {
             SCOPED_TRACE(deleteSource ? "move" : "copy");
             const auto folder = makeFolder(volume + (deleteSource ? "/move" : "/copy"));
