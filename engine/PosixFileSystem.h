@@ -25,9 +25,10 @@ struct PosixCalls
     static PosixCalls system();
 };
 
-// The file operations on a POSIX system. A move is one rename(2), which replaces its target
-// atomically; across volumes it copies to a hidden temporary beside the target, flushes it,
-// renames it into place and only then removes the source. A copy never truncates a file in
+// The file operations on a POSIX system. A move is a rename(2) that first leaves a taken
+// name alone, then replaces it atomically (unless it is another link of the file); across
+// volumes it copies to a hidden temporary beside the target, flushes it, renames it into
+// place and only then removes the source. A copy never truncates a file in
 // place: it creates the target exclusively, or writes a temporary and renames it over the
 // target. Folder keys are learnt once per object, so use one object per run.
 class PosixFileSystem : public FileSystem
