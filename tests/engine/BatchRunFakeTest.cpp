@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeFileSystem.h"
 #include "RunInvariant.h"
+#include "RunModel.h"
 #include "engine/BatchRun.h"
 
 #include <gtest/gtest.h>
@@ -303,90 +304,15 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
     }
 }
 
-// What a run must do where nothing fails, position by position in list order: a missing
-// file is skipped; a target that names the source itself leaves it (a move changes only the
-// letter case of its name); otherwise a move takes the file to its target, after which its
-// later listings find it gone, and a copy copies it. Whatever bore a target name before
-// is replaced.
-struct Expected
+// The random run on the fake, its files in /d.
+Scenario scenarioOf(const ModelRun &run)
 {
-    std::string outcomes;
-    std::map<std::string, std::string> files; // by folded path
-};
-
-Expected modelOf(const Scenario &s, const FakeFileSystem &fs)
-{
-    std::map<std::string, std::string> before;
-    for (const auto &[path, content] : s.files)
-        before[fs.fold(path)] = content;
-    const auto targets = TargetsOf(settingsOf(s), s.sources);
-    Expected expected;
-    auto after = before;
-    std::set<std::string> gone;
-    std::vector<std::pair<std::string, std::string>> arrivals; // folded target, content
-    for (std::size_t i = 0; i < s.sources.size(); ++i) {
-        const auto source = fs.fold(s.sources[i]);
-        const auto target = fs.fold(targets[i]);
-        if (!before.count(source) || gone.count(source)) {
-            expected.outcomes += 'S';
-        } else if (source == target) {
-            const bool renamed = s.deleteSource && s.sources[i] != targets[i];
-            expected.outcomes += renamed ? 'M' : 'L';
-        } else {
-            expected.outcomes += s.deleteSource ? 'M' : 'C';
-            arrivals.emplace_back(target, before.at(source));
-            if (s.deleteSource)
-                gone.insert(source);
-        }
-    }
-    for (const auto &name : gone)
-        after.erase(name);
-    for (const auto &[target, content] : arrivals)
-        after[target] = content;
-    expected.files = after;
-    return expected;
-}
-
-std::string describe(const Scenario &s)
-{
-    std::string text = s.deleteSource ? "move" : "copy";
-    text += s.caseInsensitive ? ", ignoring case" : "";
-    text += ", start " + std::to_string(s.start) + ", prefix '" + s.prefix + "', files:";
-    for (const auto &[path, content] : s.files)
-        text += " " + path;
-    text += ", sources:";
-    for (const auto &path : s.sources)
-        text += " " + path;
-    return text;
-}
-
-// Chains, rings, second listings, vanished files, unrelated files at targets and names in
-// another letter case, small enough that every shape comes up many times.
-Scenario randomScenario(std::mt19937 &random)
-{
-    const auto chance = [&](int percent) { return int(random() % 100) < percent; };
-    Scenario s{"random", {}, {}};
-    s.caseInsensitive = chance(50);
-    s.deleteSource = chance(50);
-    s.prefix = chance(50) ? "x" : "";
-    s.start = 1 + std::int32_t(random() % 3);
-    const auto spelling = [&](int number) {
-        return std::string("/d/") +
-               (s.prefix.empty() ? ""
-                : chance(50)     ? "X"
-                                 : "x") +
-               std::to_string(number);
-    };
-    int content = 0;
-    for (int number = 1; number <= 6; ++number) {
-        for (int copies = chance(30) && !s.caseInsensitive ? 2 : 1; copies > 0; --copies) {
-            if (chance(65))
-                s.files.emplace(spelling(number), "c" + std::to_string(content++));
-        }
-    }
-    const auto count = 1 + random() % 6;
-    for (std::size_t k = 0; k < count; ++k)
-        s.sources.push_back(spelling(1 + int(random() % 6)));
+    Scenario s{"random", {}, {}, run.start, run.deleteSource, run.prefix};
+    s.caseInsensitive = run.caseInsensitive;
+    for (const auto &[name, content] : run.files)
+        s.files.emplace("/d/" + name, content);
+    for (const auto &name : run.sources)
+        s.sources.push_back("/d/" + name);
     return s;
 }
 
@@ -394,15 +320,15 @@ TEST(RunBatchOnFake, MatchesTheModelOnRandomShapes)
 {
     std::mt19937 random(20261213);
     for (int n = 0; n < 20000 && !HasFailure(); ++n) {
-        const auto scenario = randomScenario(random);
-        SCOPED_TRACE(describe(scenario));
+        const auto run = MakeRandomRun(random, random() % 2 == 0);
+        SCOPED_TRACE(Describe(run));
         FakeFileSystem fs;
-        const auto results = runChecked(scenario, fs);
-        const auto expected = modelOf(scenario, fs);
+        const auto results = runChecked(scenarioOf(run), fs);
+        const auto expected = ExpectedOutcome(run);
         EXPECT_EQ(codes(results), expected.outcomes);
         std::map<std::string, std::string> after;
         for (const auto &[path, content] : fs.files)
-            after[fs.fold(path)] = content;
+            after[FoldName(run, path.substr(3))] = content;
         EXPECT_EQ(after, expected.files);
     }
 }
@@ -411,7 +337,8 @@ TEST(RunBatchOnFake, LosesNothingWhenRandomOperationsFail)
 {
     std::mt19937 random(20261214);
     for (int n = 0; n < 20000 && !HasFailure(); ++n) {
-        const auto scenario = randomScenario(random);
+        const auto run = MakeRandomRun(random, random() % 2 == 0);
+        const auto scenario = scenarioOf(run);
         FakeFileSystem clean;
         runChecked(scenario, clean);
         FakeFileSystem fs;
@@ -420,7 +347,7 @@ TEST(RunBatchOnFake, LosesNothingWhenRandomOperationsFail)
         std::string failing;
         for (const int op : fs.failAt)
             failing += " " + std::to_string(op);
-        SCOPED_TRACE(describe(scenario) + ", failing:" + failing);
+        SCOPED_TRACE(Describe(run) + ", failing:" + failing);
         runChecked(scenario, fs);
     }
 }

@@ -4,6 +4,7 @@
 // and on one that ignores their case (exFAT through FUSE, which gives every spelling of a
 // folder an inode number of its own), each mounted in a private mount namespace.
 #include "MountNamespace.h"
+#include "RunModel.h"
 #include "RunOnDisk.h"
 #include "TempFolder.h"
 #include "engine/PosixFileSystem.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <unistd.h>
 
@@ -269,6 +271,33 @@ TEST_P(RunShapes, FileListedTwiceMovesAtTheSecondListingWhenStillThere)
                 EXPECT_EQ(OutcomeCodes(results), deleteSource ? c.moveOutcomes : c.copyOutcomes);
                 EXPECT_EQ(FilesIn(folder), deleteSource ? c.afterMove : c.afterCopy);
             }
+        }
+    });
+}
+
+// Random runs in place against the model, the destination spelled as the folder or as the
+// folder's dot.
+TEST_P(RunShapes, MatchesTheModelOnRandomShapes)
+{
+    onVolume([this](const std::string &, const std::string &volume) {
+        std::mt19937 random(20261215);
+        for (int n = 0; n < 60 && !HasFailure(); ++n) {
+            const auto model = MakeRandomRun(random, ignoresCase());
+            const auto folder = makeFolder(volume + "/run" + std::to_string(n));
+            const auto destination = random() % 2 ? folder + "/." : folder;
+            SCOPED_TRACE(Describe(model) + (destination == folder ? "" : ", into the dot"));
+            for (const auto &[name, content] : model.files)
+                WriteFile(folder + "/" + name, content);
+            auto run = MakeDiskRun(folder, model.sources, destination, model.deleteSource,
+                                   model.start, model.prefix);
+            run.roots = {folder};
+            run.fold = foldFor(folder, destination);
+            const auto expected = ExpectedOutcome(model);
+            EXPECT_EQ(OutcomeCodes(run.run()), expected.outcomes);
+            Files after;
+            for (const auto &[name, content] : FilesIn(folder))
+                after[FoldName(model, name)] = content;
+            EXPECT_EQ(after, expected.files);
         }
     });
 }
