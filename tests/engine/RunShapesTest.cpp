@@ -275,17 +275,20 @@ TEST_P(RunShapes, FileListedTwiceMovesAtTheSecondListingWhenStillThere)
     });
 }
 
-// Random runs in place against the model, the destination spelled as the folder or as the
-// folder's dot.
+// Random runs in place against the model, the destination spelled as the folder, as its
+// dot or through a symbolic link.
 TEST_P(RunShapes, MatchesTheModelOnRandomShapes)
 {
-    onVolume([this](const std::string &, const std::string &volume) {
+    onVolume([this](const std::string &root, const std::string &volume) {
         std::mt19937 random(20261215);
         for (int n = 0; n < 60 && !HasFailure(); ++n) {
             const auto model = MakeRandomRun(random, ignoresCase());
             const auto folder = makeFolder(volume + "/run" + std::to_string(n));
-            const auto destination = random() % 2 ? folder + "/." : folder;
-            SCOPED_TRACE(Describe(model) + (destination == folder ? "" : ", into the dot"));
+            const auto link = root + "/link" + std::to_string(n);
+            ASSERT_EQ(::symlink(folder.c_str(), link.c_str()), 0);
+            const std::string destinations[] = {folder, folder + "/.", link};
+            const auto destination = destinations[random() % 3];
+            SCOPED_TRACE(Describe(model) + ", into " + destination);
             for (const auto &[name, content] : model.files)
                 WriteFile(folder + "/" + name, content);
             auto run = MakeDiskRun(folder, model.sources, destination, model.deleteSource,
