@@ -9,6 +9,7 @@
 #include "engine/TempName.h"
 
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -19,6 +20,22 @@ std::string_view baseName(std::string_view path)
     const auto slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
+
+// The path with " (number)" before the extension of its name: "d/a.jpg" -> "d/a (2).jpg".
+// A leading dot starts no extension.
+std::string numberedName(std::string_view path, int number)
+{
+    const auto nameStart = path.size() - baseName(path).size();
+    auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot <= nameStart)
+        dot = path.size();
+    std::string numbered(path.substr(0, dot));
+    numbered += " (" + std::to_string(number) + ")";
+    numbered += path.substr(dot);
+    return numbered;
+}
+
+constexpr int maxVisibleNames = 100;
 
 // Carries out a plan. A group's outcome decides whether a later target may enter the
 // name that its file bears: only once that file's content sits at its own target.
@@ -42,9 +59,6 @@ public:
             case RunStepKind::LeaveInPlace:
                 leaveInPlace(step.index);
                 break;
-            case RunStepKind::SkipDuplicate:
-                skipDuplicate(step.index);
-                break;
             case RunStepKind::Ring:
                 turnRing(m_plan.rings[step.index]);
                 break;
@@ -59,14 +73,18 @@ private:
     struct GroupState
     {
         int succeeded = 0;
-        int kept = 0;    // failed or left in place: the file still bears its name
-        int skipped = 0; // found missing: its name is entered only where nothing bears it
+        int kept = 0;      // failed or left in place: the file still bears its name
+        int skipped = 0;   // found missing: its name is entered only where nothing bears it
+        bool gone = false; // move mode: the file has left its name, or was not there
     };
 
-    // A name is replaced only once every listing of its file has gone or been copied.
+    // A name is replaced only once its file has gone (move mode: one listing moved it away)
+    // or every listing has copied it.
     Hold holdOf(int group) const
     {
         const auto &state = m_groups[group];
+        if (m_move)
+            return !state.gone && state.kept + state.succeeded > 0 ? Hold::Blocked : Hold::Vacant;
         if (state.kept > 0)
             return Hold::Blocked;
         return state.skipped == 0 && state.succeeded > 0 ? Hold::Secured : Hold::Vacant;
@@ -82,18 +100,29 @@ private:
             ++state.kept;
         else
             ++state.skipped;
-        if (m_onProgress)
-            m_onProgress();
-    }
-
-    void skipDuplicate(std::size_t i)
-    {
-        m_results[i] = {FileOutcome::Skipped, 0};
+        // A file found missing stays missing for its later listings (move mode: they may run
+        // after a ring), even once another file has taken its name.
+        if (outcome == FileOutcome::Skipped)
+            state.gone = m_move;
         if (m_onProgress)
             m_onProgress();
     }
 
     FileOutcome done() const { return m_move ? FileOutcome::Moved : FileOutcome::Copied; }
+
+    // The position's file has reached its target.
+    void arrived(std::size_t i)
+    {
+        m_groups[m_plan.groupOf[i]].gone = m_move;
+        finish(i, done());
+    }
+
+    // No file of the position's own is at its source: none is there, or (move mode) another
+    // listing moved it away, and whatever bears the name now is another file.
+    bool fileGone(std::size_t i) const
+    {
+        return m_groups[m_plan.groupOf[i]].gone || !m_fs.exists(m_sources[i]);
+    }
 
     int operate(const std::string &from, const std::string &to, Replace replace)
     {
@@ -102,7 +131,7 @@ private:
 
     void transfer(std::size_t i, int guard)
     {
-        if (!m_fs.exists(m_sources[i]))
+        if (fileGone(i))
             return finish(i, FileOutcome::Skipped);
         auto replace = Replace::Allowed;
         if (guard != NoGuard) {
@@ -112,15 +141,16 @@ private:
             if (m_move || hold == Hold::Vacant)
                 replace = Replace::Never;
         }
-        const int error = operate(m_sources[i], m_targets[i], replace);
-        finish(i, error ? FileOutcome::Failed : done(), error);
+        if (const int error = operate(m_sources[i], m_targets[i], replace))
+            return finish(i, FileOutcome::Failed, error);
+        arrived(i);
     }
 
     // The target names the source itself. A move that changes only the letter case of the
     // name renames it; the file system takes both names for the one file.
     void leaveInPlace(std::size_t i)
     {
-        if (!m_fs.exists(m_sources[i]))
+        if (fileGone(i))
             return finish(i, FileOutcome::Skipped);
         if (!m_move || baseName(m_sources[i]) == baseName(m_targets[i]))
             return finish(i, FileOutcome::LeftInPlace);
@@ -135,13 +165,14 @@ private:
     void turnRing(const std::vector<std::size_t> &ring)
     {
         for (std::size_t k = 0; k < ring.size(); ++k) {
-            if (!m_fs.exists(m_sources[ring[k]]))
+            if (fileGone(ring[k]))
                 return runOpenedRing(ring, k);
         }
-        // In copy mode a file's other listings have run: each must have been copied.
+        // A file's other listings have run. In move mode a file still there stayed at them;
+        // in copy mode each must have copied it.
         for (const auto i : ring) {
             const auto &state = m_groups[m_plan.groupOf[i]];
-            if (state.kept > 0 || state.skipped > 0)
+            if (!m_move && (state.kept > 0 || state.skipped > 0))
                 return failRing(ring, EEXIST);
         }
         std::string aside;
@@ -159,7 +190,7 @@ private:
         if (const int error = m_fs.move(aside, m_targets[ring[0]], Replace::Never))
             return rollBack(ring, moved, aside, error);
         for (const auto i : ring)
-            finish(i, done());
+            arrived(i);
     }
 
     // A file of the ring has vanished: the rest is a chain that starts at the name it left.
@@ -174,8 +205,7 @@ private:
     }
 
     // Puts the files of the ring back under their old names, the set-aside one last. Should
-    // a way back fail too, the files that cannot return stay where they went, and the
-    // set-aside content keeps its hidden name rather than take a name that is not its own.
+    // a way back fail too, the files that cannot return stay where they went.
     void rollBack(const std::vector<std::size_t> &ring, std::vector<std::size_t> &moved,
                   const std::string &aside, int error)
     {
@@ -185,15 +215,33 @@ private:
                 break;
             moved.pop_back();
         }
-        if (moved.empty())
-            m_fs.move(aside, m_sources[ring[0]], Replace::Never);
         const auto firstStanding = moved.empty() ? ring.size() : moved.back();
-        for (std::size_t k = 0; k < ring.size(); ++k) {
+        for (std::size_t k = 1; k < ring.size(); ++k) {
             if (k >= firstStanding)
-                finish(ring[k], done());
+                arrived(ring[k]);
             else
                 finish(ring[k], FileOutcome::Failed, error);
         }
+        bringBack(ring[0], aside, error);
+    }
+
+    // The set-aside content never stays under its hidden name: it goes back to its old name,
+    // else on to its target, else to a free visible name beside its old one. No target of
+    // the run can bear that name: a target has the number's digits just before its extension.
+    void bringBack(std::size_t i, const std::string &aside, int error)
+    {
+        if (m_fs.move(aside, m_sources[i], Replace::Never) == 0)
+            return finish(i, FileOutcome::Failed, error);
+        if (m_fs.move(aside, m_targets[i], Replace::Never) == 0)
+            return arrived(i);
+        // A name that is taken, or that fails for another reason, is passed over: the next
+        // one may take the file.
+        for (int number = 1; number <= maxVisibleNames; ++number) {
+            if (m_fs.move(aside, numberedName(m_sources[i], number), Replace::Never) == 0)
+                break;
+        }
+        m_groups[m_plan.groupOf[i]].gone = m_move;
+        finish(i, FileOutcome::Failed, error);
     }
 
     void failRing(const std::vector<std::size_t> &ring, int error)

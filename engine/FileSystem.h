@@ -21,14 +21,15 @@ public:
     virtual bool exists(const std::string &path) = 0;
     // Removes the file at path; when there is none, nothing happens.
     virtual int remove(const std::string &path) = 0;
-    // Atomic where the file stays on one volume; a folder at the target makes it fail.
+    // Atomic where the file stays on one volume; a folder at the target makes it fail. When
+    // the target is another link of the source's file, only the target's name stays.
     virtual int move(const std::string &from, const std::string &to, Replace replace) = 0;
     // Copies a regular file, keeping its permission bits and modification time. Never
     // opens anything else and never leaves a partial file at the target path.
     virtual int copy(const std::string &from, const std::string &to, Replace replace) = 0;
 
     // Equal for two paths exactly when they name the same folder entry, as this file system
-    // compares names. Sources are keyed before targets: only an existing source's name is
-    // used to learn how its folder compares names.
+    // compares names, whatever spelling of the folder each path takes. Sources are keyed
+    // before targets.
     virtual std::string nameKey(const std::string &path, PathRole role) = 0;
 };

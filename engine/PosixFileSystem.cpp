@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -60,6 +62,12 @@ std::string_view folderOf(std::string_view path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string_view baseNameOf(std::string_view path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 // Opens a regular file for reading; anything else (a folder, a FIFO, a device) is never
 // opened, so that a copy can neither block nor set off a device.
 int openRegular(const std::string &path, FileDescriptor &fd, struct stat &st)
@@ -80,17 +88,143 @@ int openRegular(const std::string &path, FileDescriptor &fd, struct stat &st)
     return 0;
 }
 
-bool folderLists(std::string_view folderPath, std::string_view name)
+using Listing = std::unique_ptr<DIR, int (*)(DIR *)>;
+
+Listing openListing(const std::string &folderPath)
 {
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(std::string(folderPath).c_str()),
-                                                   ::closedir);
-    if (!dir)
-        return false;
-    while (const dirent *entry = ::readdir(dir.get())) {
-        if (name == entry->d_name)
-            return true;
+    return Listing(::opendir(folderPath.c_str()), ::closedir);
+}
+
+bool isDotOrDotDot(std::string_view name)
+{
+    return name == "." || name == "..";
+}
+
+// How many of the two names the folder lists, each counted once.
+int countListed(const std::string &folderPath, std::string_view first, std::string_view second)
+{
+    const auto dir = openListing(folderPath);
+    int count = 0;
+    while (dir && count < 2) {
+        const dirent *entry = ::readdir(dir.get());
+        if (!entry)
+            break;
+        if (first == entry->d_name || second == entry->d_name)
+            ++count;
     }
-    return false;
+    return count;
+}
+
+// Whether the folder of path lists the name that path ends in.
+bool folderLists(std::string_view path)
+{
+    const auto name = baseNameOf(path);
+    return countListed(std::string(folderOf(path)), name, name) > 0;
+}
+
+// Whether to names another link of from's file: one inode under two names, each listed by
+// its folder. On a volume that ignores case, to may be from's own name in another spelling,
+// which its folder does not list.
+bool isOtherLink(const std::string &from, const std::string &to)
+{
+    struct stat source, target;
+    if (::lstat(from.c_str(), &source) != 0 || ::lstat(to.c_str(), &target) != 0)
+        return false;
+    if (source.st_dev != target.st_dev || source.st_ino != target.st_ino)
+        return false;
+    return folderLists(from) && folderLists(to);
+}
+
+// Whether the folder ignores the case of names, told by a name that exists there: it does
+// when the name can be reached with its case swapped and the folder lists no two such
+// names. Inode numbers cannot decide it: FUSE volumes give each spelling an inode of its own.
+std::optional<bool> ignoresCaseOf(const std::string &folderPath, std::string_view name)
+{
+    const auto swapped = SwapCase(name);
+    if (swapped == name)
+        return std::nullopt;
+    const std::string prefix = folderPath + "/";
+    struct stat st;
+    if (::lstat((prefix + std::string(name)).c_str(), &st) != 0)
+        return std::nullopt;
+    if (::lstat((prefix + swapped).c_str(), &st) != 0)
+        return errno == ENOENT ? std::optional(false) : std::nullopt;
+    return countListed(folderPath, name, swapped) < 2;
+}
+
+// Asks the names the folder lists, for a folder whose own sources do not tell.
+std::optional<bool> ignoresCaseByListing(const std::string &folderPath)
+{
+    const auto dir = openListing(folderPath);
+    while (dir) {
+        const dirent *entry = ::readdir(dir.get());
+        if (!entry)
+            break;
+        if (isDotOrDotDot(entry->d_name))
+            continue;
+        if (const auto answer = ignoresCaseOf(folderPath, entry->d_name))
+            return answer;
+    }
+    return std::nullopt;
+}
+
+// Asks a hidden file of its own, for a folder that lists no name with letters.
+std::optional<bool> ignoresCaseByProbe(const std::string &folderPath)
+{
+    std::string probe;
+    const int error = WithFreshTempPath(folderPath + "/", probe, [](const std::string &path) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0 && ::close(fd) == 0 ? 0 : errno;
+    });
+    if (error)
+        return std::nullopt;
+    const auto answer =
+        ignoresCaseOf(folderPath, std::string_view(probe).substr(folderPath.size() + 1));
+    ::unlink(probe.c_str());
+    return answer;
+}
+
+// The entry that the folder lists for name: name itself, or the one name that folds alike.
+std::string listedSpelling(const std::string &folderPath, const std::string &name)
+{
+    const auto dir = openListing(folderPath);
+    const auto folded = FoldCase(name);
+    std::string alike;
+    while (dir) {
+        const dirent *entry = ::readdir(dir.get());
+        if (!entry)
+            break;
+        if (name == entry->d_name)
+            return name;
+        if (alike.empty() && FoldCase(entry->d_name) == folded)
+            alike = entry->d_name;
+    }
+    return alike.empty() ? name : alike;
+}
+
+// The path without links, `.` or `..`, each part spelled as its parent folder lists it.
+std::optional<std::string> canonicalSpelling(const std::string &path)
+{
+    const std::unique_ptr<char, void (*)(void *)> real(::realpath(path.c_str(), nullptr),
+                                                       std::free);
+    if (!real)
+        return std::nullopt;
+    const std::string_view rest(real.get());
+    std::string spelled;
+    for (std::size_t at = 1; at < rest.size();) {
+        auto end = rest.find('/', at);
+        if (end == std::string_view::npos)
+            end = rest.size();
+        const std::string part(rest.substr(at, end - at));
+        spelled += "/" + listedSpelling(spelled.empty() ? "/" : spelled, part);
+        at = end + 1;
+    }
+    return spelled.empty() ? "/" : spelled;
+}
+
+std::string objectOf(const struct stat &st)
+{
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
 int syncFolder(std::string_view folderPath)
@@ -139,9 +273,15 @@ int PosixFileSystem::remove(const std::string &path)
     return error == ENOENT ? 0 : error;
 }
 
+// A taken name is replaced only once it is known not to bear another link of the source's
+// file: rename(2) would do nothing then, and the source's name has to go on its own.
 int PosixFileSystem::move(const std::string &from, const std::string &to, Replace replace)
 {
-    const int error = rename(from, to, replace);
+    int error = rename(from, to, Replace::Never);
+    if (error == EEXIST && replace == Replace::Allowed) {
+        error = isOtherLink(from, to) ? errorOf(m_calls.unlink(from.c_str()))
+                                      : rename(from, to, Replace::Allowed);
+    }
     return error == EXDEV ? moveAcross(from, to, replace) : error;
 }
 
@@ -279,55 +419,64 @@ int PosixFileSystem::copyData(int in, int out)
     }
 }
 
-std::string PosixFileSystem::nameKey(const std::string &path, PathRole role)
+std::string PosixFileSystem::nameKey(const std::string &path, PathRole)
 {
-    const auto slash = path.rfind('/');
-    const std::string_view name = slash == std::string::npos
-                                      ? std::string_view(path)
-                                      : std::string_view(path).substr(slash + 1);
-    const auto folderPath = folderOf(path);
-    Folder &f = folder(folderPath);
-    if (role == PathRole::Source && f.nameCase == NameCase::Unknown && f.exists)
-        learnNameCase(f, folderPath, name);
+    const auto name = baseNameOf(path);
+    const Folder &f = folder(folderOf(path), name);
     std::string key = f.key;
     key += '/';
-    if (f.nameCase == NameCase::Insensitive)
+    if (f.ignoresCase)
         key += FoldCase(name);
     else
         key += name;
     return key;
 }
 
-// Folders are told apart by device and inode, so two spellings of one folder meet.
-PosixFileSystem::Folder &PosixFileSystem::folder(std::string_view path)
+const PosixFileSystem::Folder &PosixFileSystem::folder(std::string_view path, std::string_view name)
 {
-    if (const auto it = m_folders.find(path); it != m_folders.end())
-        return it->second;
-    const std::string folderPath(path);
-    struct stat st;
-    Folder f;
-    f.exists = ::stat(folderPath.c_str(), &st) == 0;
-    if (f.exists)
-        f.key = "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-    else
-        f.key = "?" + folderPath;
-    return m_folders.emplace(folderPath, std::move(f)).first->second;
+    if (const auto it = m_bySpelling.find(path); it != m_bySpelling.end())
+        return *it->second;
+    std::string folderPath(path);
+    Folder *f = identify(folderPath, name);
+    m_bySpelling.emplace(std::move(folderPath), f);
+    return *f;
 }
 
-// A folder compares names without regard to case when an existing file there can be
-// reached under its name with the case swapped, and the folder lists no such second name.
-// Inode numbers cannot decide it: FUSE volumes give each spelling an inode of its own.
-void PosixFileSystem::learnNameCase(Folder &f, std::string_view folderPath, std::string_view name)
+// A folder is what its device and inode say. How it compares names is learnt once, from
+// the first name asked for there, else from what it lists, else from a probe file. On a
+// volume that ignores case, aliases of one folder may report inode numbers of their own,
+// so there the folder is what its canonical spelling reaches.
+PosixFileSystem::Folder *PosixFileSystem::identify(const std::string &path, std::string_view name)
 {
-    const auto swapped = SwapCase(name);
-    if (swapped == name)
-        return;
-    const std::string prefix = std::string(folderPath) + "/";
     struct stat st;
-    if (::stat((prefix + swapped).c_str(), &st) != 0) {
-        if (errno == ENOENT && ::stat((prefix + std::string(name)).c_str(), &st) == 0)
-            f.nameCase = NameCase::Sensitive;
-        return;
+    if (::stat(path.c_str(), &st) != 0)
+        return add("?" + path, false);
+    const auto object = objectOf(st);
+    if (const auto it = m_byObject.find(object); it != m_byObject.end())
+        return it->second;
+    auto ignoresCase = ignoresCaseOf(path, name);
+    if (!ignoresCase)
+        ignoresCase = ignoresCaseByListing(path);
+    if (!ignoresCase)
+        ignoresCase = ignoresCaseByProbe(path);
+    Folder *f = nullptr;
+    if (ignoresCase.value_or(false)) {
+        const auto spelled = canonicalSpelling(path);
+        struct stat canonical;
+        if (spelled && ::stat(spelled->c_str(), &canonical) == 0) {
+            const auto canonicalObject = objectOf(canonical);
+            const auto it = m_byObject.find(canonicalObject);
+            f = it != m_byObject.end() ? it->second : add("@" + canonicalObject, true);
+            m_byObject.emplace(canonicalObject, f);
+        }
     }
-    f.nameCase = folderLists(folderPath, swapped) ? NameCase::Sensitive : NameCase::Insensitive;
+    if (!f)
+        f = add("@" + object, ignoresCase.value_or(false));
+    m_byObject.emplace(object, f);
+    return f;
+}
+
+PosixFileSystem::Folder *PosixFileSystem::add(std::string key, bool ignoresCase)
+{
+    return &m_folders.emplace_back(Folder{std::move(key), ignoresCase});
 }

@@ -4,6 +4,7 @@
 
 #include "engine/FileSystem.h"
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -24,9 +25,10 @@ struct PosixCalls
     static PosixCalls system();
 };
 
-// The file operations on a POSIX system. A move is one rename(2), which replaces its target
-// atomically; across volumes it copies to a hidden temporary beside the target, flushes it,
-// renames it into place and only then removes the source. A copy never truncates a file in
+// The file operations on a POSIX system. A move is a rename(2) that first leaves a taken
+// name alone, then replaces it atomically (unless it is another link of the file); across
+// volumes it copies to a hidden temporary beside the target, flushes it, renames it into
+// place and only then removes the source. A copy never truncates a file in
 // place: it creates the target exclusively, or writes a temporary and renames it over the
 // target. Folder keys are learnt once per object, so use one object per run.
 class PosixFileSystem : public FileSystem
@@ -41,13 +43,10 @@ public:
     std::string nameKey(const std::string &path, PathRole role) override;
 
 private:
-    enum class NameCase { Unknown, Sensitive, Insensitive };
-
     struct Folder
     {
         std::string key;
-        bool exists = false;
-        NameCase nameCase = NameCase::Unknown;
+        bool ignoresCase = false;
     };
 
     struct PathHash
@@ -59,8 +58,9 @@ private:
         }
     };
 
-    Folder &folder(std::string_view path);
-    void learnNameCase(Folder &folder, std::string_view folderPath, std::string_view name);
+    const Folder &folder(std::string_view path, std::string_view name);
+    Folder *identify(const std::string &path, std::string_view name);
+    Folder *add(std::string key, bool ignoresCase);
     int rename(const std::string &from, const std::string &to, Replace replace);
     int moveAcross(const std::string &from, const std::string &to, Replace replace);
     int writeBeside(int in, const struct stat &source, const std::string &to, Replace replace);
@@ -68,5 +68,9 @@ private:
     int copyData(int in, int out);
 
     PosixCalls m_calls;
-    std::unordered_map<std::string, Folder, PathHash, std::equal_to<>> m_folders;
+    // Folders by the spelling they were reached through, and by device and inode: every
+    // spelling of one folder leads to one entry, which holds how that folder compares names.
+    std::unordered_map<std::string, Folder *, PathHash, std::equal_to<>> m_bySpelling;
+    std::unordered_map<std::string, Folder *> m_byObject;
+    std::deque<Folder> m_folders;
 };

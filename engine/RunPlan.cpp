@@ -110,10 +110,6 @@ private:
         }
     }
 
-    bool isDuplicate(std::size_t i) const
-    {
-        return m_deleteSource && m_firstOfGroup[m_plan.groupOf[i]] != int(i);
-    }
     bool isSelf(std::size_t i) const { return m_sourceKeys[i] == m_targetKeys[i]; }
 
     // For every position that will move or copy: which group's file bears its target.
@@ -126,7 +122,7 @@ private:
         m_pending.assign(m_plan.groupCount, 0);
         m_done.assign(m_plan.groupCount, false);
         for (std::size_t i = 0; i < count; ++i) {
-            if (isDuplicate(i) || isSelf(i))
+            if (isSelf(i))
                 continue;
             const int h = m_groupByKey.find(m_targetKeys[i], m_sourceKeys, m_firstOfGroup);
             if (h < 0)
@@ -159,20 +155,26 @@ private:
         }
     }
 
-    void emitGroup(int g, int except)
+    // The listings of a group in list order. The one that a ring holds is left out: in copy
+    // mode all others run before the ring, in move mode only those listed before it.
+    void emitGroup(int g, int inRing)
     {
         m_done[g] = true;
         for (int i = m_firstOfGroup[g]; i >= 0; i = m_nextInGroup[i]) {
-            if (i == except)
-                continue;
-            const auto position = std::size_t(i);
-            if (isDuplicate(position))
-                m_plan.steps.push_back({RunStepKind::SkipDuplicate, position});
-            else if (isSelf(position))
-                m_plan.steps.push_back({RunStepKind::LeaveInPlace, position});
-            else
-                m_plan.steps.push_back({RunStepKind::Transfer, position, m_targetGroup[i]});
+            if (i == inRing && m_deleteSource)
+                return;
+            if (i != inRing)
+                emitListing(i);
         }
+    }
+
+    void emitListing(int i)
+    {
+        const auto position = std::size_t(i);
+        if (isSelf(position))
+            m_plan.steps.push_back({RunStepKind::LeaveInPlace, position});
+        else
+            m_plan.steps.push_back({RunStepKind::Transfer, position, m_targetGroup[i]});
     }
 
     // The position of a waiting group whose target bears a file that has not run yet.
@@ -180,7 +182,7 @@ private:
     {
         for (int i = m_firstOfGroup[g]; i >= 0; i = m_nextInGroup[i]) {
             const int h = m_targetGroup[i];
-            if (h != NoGuard && !m_done[h] && !isDuplicate(std::size_t(i)))
+            if (h != NoGuard && !m_done[h])
                 return i;
         }
         return -1;
@@ -207,6 +209,12 @@ private:
         }
         m_plan.steps.push_back({RunStepKind::Ring, m_plan.rings.size()});
         m_plan.rings.push_back(std::move(ring));
+        for (const int i : ringPositions) {
+            if (!m_deleteSource)
+                break;
+            for (int later = m_nextInGroup[i]; later >= 0; later = m_nextInGroup[later])
+                emitListing(later);
+        }
         std::vector<int> ready;
         for (const int i : ringPositions)
             releaseWaiters(m_plan.groupOf[i], ready);

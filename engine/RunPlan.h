@@ -7,10 +7,9 @@
 #include <vector>
 
 enum class RunStepKind {
-    Transfer,      // move or copy one position's source to its target
-    LeaveInPlace,  // the target names the source itself
-    SkipDuplicate, // move mode: the file went with its first listing
-    Ring,          // positions whose targets name one another's sources in a ring
+    Transfer,     // move or copy one position's source to its target
+    LeaveInPlace, // the target names the source itself
+    Ring,         // positions whose targets name one another's sources in a ring
 };
 
 inline constexpr int NoGuard = -1;
@@ -39,6 +38,8 @@ struct RunPlan
 // gone to its own target. Keys are equal exactly when two paths name the same file
 // (FileSystem::nameKey); the targets' keys are pairwise distinct. A chain runs from its
 // free end; a ring is left to the executor as one step, which sets one file aside.
-// In copy mode every listing of a file runs before its name is overwritten.
+// Every listing of a file runs before its name is entered, save in move mode those listed
+// after one that a ring holds: they run after the ring, which has moved the file or left it.
+// In move mode the first listing that finds the file moves it; in copy mode each copies it.
 RunPlan PlanRun(const std::vector<std::string> &sourceKeys,
                 const std::vector<std::string> &targetKeys, bool deleteSource);

@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeFileSystem.h"
 #include "RunInvariant.h"
+#include "RunModel.h"
 #include "engine/BatchRun.h"
 #include "support/OutcomeCodes.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -76,6 +78,7 @@ std::vector<Scenario> scenarios()
          1,
          false},
         {"move with a second listing in a chain", oneTwoThree, {"/d/1", "/d/2", "/d/1"}, 2},
+        {"move with a second listing after a ring", oneTwoThree, {"/d/2", "/d/1", "/d/1"}},
         {"case-insensitive chain",
          {{"/d/X1", "c1"}, {"/d/X2", "c2"}},
          {"/d/X1", "/d/X2"},
@@ -104,6 +107,7 @@ TEST(RunBatchOnFake, EndsWithEveryContentUnderItsPlannedName)
         {{{"/d/1", "c2"}, {"/d/2", "c1"}}, "CC"},
         {{{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c1"}, {"/d/4", "c1"}}, "CCCC"},
         {{{"/d/2", "c1"}, {"/d/3", "c2"}}, "MMS"},
+        {{{"/d/1", "c2"}, {"/d/2", "c1"}, {"/d/3", "c3"}}, "MMS"},
         {{{"/d/x2", "c1"}, {"/d/x3", "c2"}}, "MM"},
     };
     const auto all = scenarios();
@@ -152,6 +156,32 @@ TEST(RunBatchOnFake, HandlesMissingFilesFoldersAndSelfTargets)
         {{"a case-only rename", {{"/d/X1", "c"}}, {"/d/X1"}, 1, true, "x", {}, true},
          "M",
          {{"/d/x1", "c"}}},
+        {{"move a file listed twice whose first listing stays", {{"/d/1", "c1"}}, {"/d/1", "/d/1"}},
+         "LM",
+         {{"/d/2", "c1"}}},
+        {{"move a file listed twice whose first listing fails",
+          ab,
+          {"/d/a", "/d/a"},
+          1,
+          true,
+          "",
+          {"/d/1"}},
+         "FM",
+         {{"/d/2", "ca"}, {"/d/b", "cb"}}},
+        {{"copy a file listed twice whose first listing fails",
+          ab,
+          {"/d/a", "/d/a"},
+          1,
+          false,
+          "",
+          {"/d/1"}},
+         "FC",
+         {{"/d/2", "ca"}, {"/d/a", "ca"}, {"/d/b", "cb"}}},
+        {{"move a file listed twice, first in a ring",
+          oneTwoThree,
+          {"/d/2", "/d/3", "/d/1", "/d/1"}},
+         "MMMS",
+         {{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c1"}}},
         {{"a vanished file opens a ring",
           {{"/d/1", "c1"}, {"/d/2", "c2"}},
           {"/d/2", "/d/3", "/d/1"}},
@@ -178,27 +208,124 @@ TEST(RunBatchOnFake, FailureOfAnyOperationLosesNothingAndLeavesNoTemporary)
             FakeFileSystem fs;
             fs.failAt = {n};
             const auto results = runChecked(scenario, fs);
-            EXPECT_NE(OutcomeCodes(results), cleanOutcomes);
+            if (fs.unchangedAnswers == 0) {
+                EXPECT_NE(OutcomeCodes(results), cleanOutcomes);
+            }
         }
     }
 }
 
-TEST(RunBatchOnFake, RingThatCannotTurnBackKeepsTheSetAsideContent)
+// The ring's file stays where it was, so its second listing moves it.
+TEST(RunBatchOnFake, RingThatCannotTurnLeavesItsFileToALaterListing)
 {
-    // The swap sets 2 aside (op 2 after the two existence checks), moves 1 to 2 (op 3), fails
-    // to bring the set-aside file to 1 (op 4) and fails again to move 2 back (op 5).
+    // The ring of the first two positions checks both files (ops 0 and 1) and cannot set
+    // the first aside (op 2).
+    const Scenario scenario = {"", {{"/d/1", "c1"}, {"/d/2", "c2"}}, {"/d/2", "/d/1", "/d/1"}};
     FakeFileSystem fs;
-    fs.files = {{"/d/1", "c1"}, {"/d/2", "c2"}};
-    fs.failAt = {4, 5};
-    TBatchSettings settings;
-    settings.Rule.Count = 2;
-    settings.DestFolder = "/d/";
-    const auto results = RunBatch(settings, {"/d/2", "/d/1"}, fs);
-    EXPECT_EQ(OutcomeCodes(results), "FM");
-    ASSERT_EQ(fs.files.size(), 2u);
-    EXPECT_EQ(fs.files.at("/d/2"), "c1");
-    EXPECT_TRUE(fs.files.begin()->first.starts_with("/d/.quillory-"));
-    EXPECT_EQ(fs.files.begin()->second, "c2");
+    fs.failAt = {2};
+    EXPECT_EQ(OutcomeCodes(runChecked(scenario, fs)), "FFM");
+    EXPECT_EQ(fs.files, (std::map<std::string, std::string>{{"/d/2", "c2"}, {"/d/3", "c1"}}));
+}
+
+// The swap sets 2.jpg aside (op 2 after the two existence checks), moves 1.jpg to 2.jpg (op 3),
+// fails to bring the set-aside file to 1.jpg (op 4) and fails again to move 2.jpg back (op 5).
+// The set-aside content then tries its old name (op 6, taken), its target (op 7) and visible
+// names beside its old one (from op 8 on); it never stays under its hidden name.
+TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> sources = {"/d/2.jpg", "/d/1.jpg"};
+        std::set<int> failAt;
+        std::map<std::string, std::string> others = {};
+        std::string outcomes;
+        std::map<std::string, std::string> after;
+    };
+    const Case cases[] = {
+        {.name = "the target has come free",
+         .failAt = {4, 5},
+         .outcomes = "MM",
+         .after = {{"/d/1.jpg", "c2"}, {"/d/2.jpg", "c1"}}},
+        {.name = "the target fails too",
+         .failAt = {4, 5, 7},
+         .outcomes = "FM",
+         .after = {{"/d/2 (1).jpg", "c2"}, {"/d/2.jpg", "c1"}}},
+        {.name = "the first visible name is taken",
+         .failAt = {4, 5, 7},
+         .others = {{"/d/2 (1).jpg", "other"}},
+         .outcomes = "FM",
+         .after = {{"/d/2 (1).jpg", "other"}, {"/d/2 (2).jpg", "c2"}, {"/d/2.jpg", "c1"}}},
+        {.name = "a later listing of the set-aside file finds it gone",
+         .sources = {"/d/2.jpg", "/d/1.jpg", "/d/2.jpg"},
+         .failAt = {4, 5, 7},
+         .outcomes = "FMS",
+         .after = {{"/d/2 (1).jpg", "c2"}, {"/d/2.jpg", "c1"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFileSystem fs;
+        fs.files = {{"/d/1.jpg", "c1"}, {"/d/2.jpg", "c2"}};
+        fs.files.insert(c.others.begin(), c.others.end());
+        fs.failAt = c.failAt;
+        TBatchSettings settings;
+        settings.DestFolder = "/d/";
+        settings.Rule.Count = std::int32_t(c.sources.size());
+        const auto results = RunBatch(settings, c.sources, fs);
+        EXPECT_EQ(OutcomeCodes(results), c.outcomes);
+        EXPECT_EQ(fs.files, c.after);
+        if (c.outcomes[0] == 'F') {
+            EXPECT_EQ(results[0].error, EIO);
+        }
+    }
+}
+
+// The random run on the fake, its files in /d.
+Scenario scenarioOf(const ModelRun &run)
+{
+    Scenario s{"random", {}, {}, run.start, run.deleteSource, run.prefix};
+    s.caseInsensitive = run.caseInsensitive;
+    for (const auto &[name, content] : run.files)
+        s.files.emplace("/d/" + name, content);
+    for (const auto &name : run.sources)
+        s.sources.push_back("/d/" + name);
+    return s;
+}
+
+TEST(RunBatchOnFake, MatchesTheModelOnRandomShapes)
+{
+    std::mt19937 random(20261213);
+    for (int n = 0; n < 20000 && !HasFailure(); ++n) {
+        const auto run = MakeRandomRun(random, random() % 2 == 0);
+        SCOPED_TRACE(Describe(run));
+        FakeFileSystem fs;
+        const auto results = runChecked(scenarioOf(run), fs);
+        const auto expected = ExpectedOutcome(run);
+        EXPECT_EQ(OutcomeCodes(results), expected.outcomes);
+        std::map<std::string, std::string> after;
+        for (const auto &[path, content] : fs.files)
+            after[FoldName(run, path.substr(3))] = content;
+        EXPECT_EQ(after, expected.files);
+    }
+}
+
+TEST(RunBatchOnFake, LosesNothingWhenRandomOperationsFail)
+{
+    std::mt19937 random(20261214);
+    for (int n = 0; n < 20000 && !HasFailure(); ++n) {
+        const auto run = MakeRandomRun(random, random() % 2 == 0);
+        const auto scenario = scenarioOf(run);
+        FakeFileSystem clean;
+        runChecked(scenario, clean);
+        FakeFileSystem fs;
+        for (auto failures = 1 + random() % 3; failures > 0; --failures)
+            fs.failAt.insert(int(random() % std::uint32_t(clean.operations)));
+        std::string failing;
+        for (const int op : fs.failAt)
+            failing += " " + std::to_string(op);
+        SCOPED_TRACE(Describe(run) + ", failing:" + failing);
+        runChecked(scenario, fs);
+    }
 }
 
 TEST(RunBatchOnFake, ReportsProgressOncePerPosition)

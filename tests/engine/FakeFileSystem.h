@@ -23,9 +23,17 @@ public:
     int failError = EIO;
     int operations = 0;
 
+    // Failed existence checks of missing files: their answer is the same either way.
+    int unchangedAnswers = 0;
+
     bool exists(const std::string &path) override
     {
-        return !failNow() && find(path) != files.end();
+        const bool present = find(path) != files.end();
+        if (failNow()) {
+            unchangedAnswers += present ? 0 : 1;
+            return false;
+        }
+        return present;
     }
 
     int remove(const std::string &path) override

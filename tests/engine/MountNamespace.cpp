@@ -155,6 +155,13 @@ std::string MountReadOnlyView(const std::string &folder)
     return {};
 }
 
+std::string MountBind(const std::string &folder, const std::string &mountPoint)
+{
+    if (::mount(folder.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        return reasonOf("bind-mounting a folder");
+    return {};
+}
+
 std::string MountExfat(const std::string &image, long size, const std::string &folder)
 {
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
@@ -167,6 +174,11 @@ std::string MountExfat(const std::string &image, long size, const std::string &f
         return reasonOf("making an image file");
     if (!RunProgram({"mkfs.exfat", image}))
         return "mkfs.exfat (package exfatprogs) failed or is missing";
+    return MountExfatImage(image, folder);
+}
+
+std::string MountExfatImage(const std::string &image, const std::string &folder)
+{
     auto device = RunProgram({"losetup", "--find", "--show", image});
     if (!device || device->empty())
         return "no loop device for the exFAT image (losetup failed)";

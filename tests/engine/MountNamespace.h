@@ -19,9 +19,13 @@ std::optional<std::string> RunProgram(const std::vector<std::string> &argv, bool
 // Mounts; each returns an empty text, or why mounting was refused.
 std::string MountTmpfs(const std::string &folder, const std::string &size);
 std::string MountReadOnlyView(const std::string &folder);
+// Makes folder's content seen at mountPoint too.
+std::string MountBind(const std::string &folder, const std::string &mountPoint);
 // An exFAT image of size bytes made with mkfs.exfat, mounted through FUSE (exfat-fuse) on a
 // loop device that is released when the volume is unmounted.
 std::string MountExfat(const std::string &image, long size, const std::string &folder);
+// Mounts an image that MountExfat made, as it was left when it was unmounted.
+std::string MountExfatImage(const std::string &image, const std::string &folder);
 
 // Unmounts on leaving scope, before the folders beneath are removed.
 class ScopedUnmount

@@ -184,6 +184,18 @@ TEST_F(PosixFileSystemTest, NoReplaceWorksWhereTheFlagIsMissing)
     EXPECT_EQ(ReadFile(at("c")), "ca");
 }
 
+TEST_F(PosixFileSystemTest, MoveOntoAnotherLinkOfTheFileLeavesOnlyTheTarget)
+{
+    PosixFileSystem fs;
+    folder.write("a", "content");
+    ASSERT_EQ(::link(at("a").c_str(), at("1").c_str()), 0);
+    EXPECT_EQ(fs.move(at("a"), at("1"), Replace::Never), EEXIST);
+    EXPECT_TRUE(std::filesystem::exists(at("a")));
+    EXPECT_EQ(fs.move(at("a"), at("1"), Replace::Allowed), 0);
+    EXPECT_FALSE(std::filesystem::exists(at("a")));
+    EXPECT_EQ(ReadFile(at("1")), "content");
+}
+
 TEST_F(PosixFileSystemTest, ExistsAndRemove)
 {
     PosixFileSystem fs;

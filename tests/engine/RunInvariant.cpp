@@ -5,6 +5,7 @@
 #include "engine/TempName.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -44,6 +45,22 @@ std::string baseName(const std::string &path)
     return path.substr(path.rfind('/') + 1);
 }
 
+// A visible name that a run gives a file when it can return it neither to its own name nor
+// reach its target: "name (n).ext" beside the old name.
+bool isRescueNameOf(const std::string &path, const std::string &source)
+{
+    const auto nameStart = source.rfind('/') + 1;
+    auto dot = source.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        dot = source.size();
+    const auto stem = source.substr(0, dot) + " (";
+    const auto extension = source.substr(dot);
+    if (!path.starts_with(stem) || !path.ends_with(")" + extension))
+        return false;
+    const auto number = path.substr(stem.size(), path.size() - stem.size() - extension.size() - 1);
+    return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
+}
+
 } // namespace
 
 std::vector<std::string> TargetsOf(const TBatchSettings &settings,
@@ -75,12 +92,21 @@ void ExpectRunInvariant(const Snapshot &beforeRaw, const Snapshot &afterRaw,
 
     std::set<std::string> sourceSet(sources.begin(), sources.end());
     std::set<std::string> movedSources, successfulTargets;
+    std::multiset<std::string> moves;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (succeeded(results[i]))
             successfulTargets.insert(targets[i]);
-        if (results[i].outcome == FileOutcome::Moved)
+        if (results[i].outcome == FileOutcome::Moved) {
             movedSources.insert(sources[i]);
+            moves.insert(sources[i]);
+        }
     }
+    // A move that only changed the letter case of a name may be followed by a later
+    // listing of the file that moves it on.
+    const auto movedOn = [&](std::size_t i) {
+        return targets[i] == sources[i] && moves.count(sources[i]) > 1;
+    };
+    std::set<std::string> rescued;
     std::multiset<std::string> contentsAfter;
     for (const auto &[path, content] : after)
         contentsAfter.insert(content);
@@ -92,11 +118,18 @@ void ExpectRunInvariant(const Snapshot &beforeRaw, const Snapshot &afterRaw,
             EXPECT_FALSE(succeeded(results[i])) << "a file that was not there was moved";
             continue;
         }
-        if (succeeded(results[i])) {
+        if (succeeded(results[i]) && !movedOn(i)) {
             const auto now = after.find(targets[i]);
             ASSERT_NE(now, after.end()) << "target missing: " << targetsRaw[i];
             EXPECT_EQ(now->second, old->second) << "target holds other content";
         } else if (!movedSources.count(sources[i])) {
+            const auto rescue = std::find_if(after.begin(), after.end(), [&](const auto &entry) {
+                return isRescueNameOf(entry.first, sources[i]) && entry.second == old->second;
+            });
+            if (rescue != after.end()) {
+                rescued.insert(rescue->first);
+                continue;
+            }
             const auto now = after.find(sources[i]);
             ASSERT_NE(now, after.end()) << "a file that was not moved lost its name";
             EXPECT_EQ(now->second, old->second) << "a file that was not moved changed";
@@ -116,7 +149,7 @@ void ExpectRunInvariant(const Snapshot &beforeRaw, const Snapshot &afterRaw,
     }
     for (const auto &[path, content] : after) {
         EXPECT_FALSE(baseName(path).starts_with(TempNamePrefix)) << "temporary left: " << path;
-        EXPECT_TRUE(before.count(path) || successfulTargets.count(path))
+        EXPECT_TRUE(before.count(path) || successfulTargets.count(path) || rescued.count(path))
             << "file appeared from nowhere: " << path;
     }
 }

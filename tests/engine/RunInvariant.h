@@ -28,7 +28,8 @@ std::vector<std::string> TargetsOf(const TBatchSettings &settings,
 // - every source content present before is present after;
 // - a target whose operation succeeded holds exactly its source's old content;
 // - a source whose operation failed, was left in place or skipped still holds its content
-//   under its old name (unless another listing of it moved it);
+//   under its old name (unless another listing of it moved it), or, after a failure, under
+//   a visible name beside it ("name (n).ext");
 // - files that are neither sources nor targets of a successful operation are untouched,
 //   and nothing appears except at such targets;
 // - in move mode no source content exists twice; no temporary file remains.

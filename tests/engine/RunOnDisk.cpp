@@ -22,6 +22,8 @@ std::vector<FileResult> DiskRun::run(FileSystem *fs) const
 {
     const auto before = snapshotOf(roots);
     const auto results = fs ? RunBatch(settings, sources, *fs) : RunBatch(settings, sources);
+    if (settle)
+        settle();
     ExpectRunInvariant(before, snapshotOf(roots), sources, TargetsOf(settings, sources),
                        settings.DeleteSource, results, fold);
     return results;

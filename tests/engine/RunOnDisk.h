@@ -7,6 +7,7 @@
 #include "support/OutcomeCodes.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct DiskRun
     std::vector<std::string> sources;
     std::vector<std::string> roots;
     NameFold fold = {};
+    // Called between the run and the check, for a volume whose caches can show a name's
+    // old file after a change made through another spelling of its folder (a remount).
+    std::function<void()> settle = {};
 
     std::vector<FileResult> run(FileSystem *fs = nullptr) const;
 };

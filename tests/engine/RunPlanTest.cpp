@@ -6,7 +6,7 @@
 
 namespace {
 
-// A plan in short: T<position>[/<guard group>], L<position>, S<position>, R<positions>.
+// A plan in short: T<position>[/<guard group>], L<position>, R<positions>.
 std::string describe(const RunPlan &plan)
 {
     std::string text;
@@ -21,9 +21,6 @@ std::string describe(const RunPlan &plan)
             break;
         case RunStepKind::LeaveInPlace:
             text += 'L' + std::to_string(step.index);
-            break;
-        case RunStepKind::SkipDuplicate:
-            text += 'S' + std::to_string(step.index);
             break;
         case RunStepKind::Ring:
             text += 'R';
@@ -53,13 +50,19 @@ TEST(PlanRun, OrdersChainsFromTheFreeEndAndLeavesRingsToOneStep)
         {"ring next to a chain", {"a", "b", "c", "d"}, {"b", "a", "d", "e"}, true, "T3 T2/3 R01"},
         {"target is the source itself", {"a", "b"}, {"a", "a2"}, true, "L0 T1"},
         {"chain into an unrelated file", {"a", "b"}, {"b", "x"}, true, "T1 T0/1"},
-        {"move: a second listing is skipped", {"a", "a"}, {"x", "y"}, true, "T0 S1"},
+        {"move: a second listing runs after the first", {"a", "a"}, {"x", "y"}, true, "T0 T1"},
+        {"move: a second listing after one that stays", {"a", "a"}, {"a", "y"}, true, "L0 T1"},
         {"copy: a second listing copies again", {"a", "a"}, {"x", "y"}, false, "T0 T1"},
-        {"move: a skipped listing holds nothing back",
+        {"move: a second listing that closes a ring",
          {"a", "b", "a"},
          {"x", "a", "b"},
          true,
-         "T0 S2 T1/0"},
+         "T0 R21"},
+        {"move: a ring's later listings run after it",
+         {"a", "a", "b"},
+         {"b", "x", "a"},
+         true,
+         "R02 T1"},
         {"copy: every listing runs before the name is overwritten",
          {"b", "a", "a"},
          {"c", "b", "x"},
