@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/CaseFold.h"
 
+#include "core/AsciiCase.h"
+
 #include <locale.h>
 #include <optional>
 #include <wctype.h>
@@ -73,7 +75,7 @@ locale_t unicodeLocale()
 char32_t toUpper(char32_t c)
 {
     if (c < 0x80)
-        return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+        return asciiUpper(c);
     const auto locale = unicodeLocale();
     return locale ? char32_t(towupper_l(wint_t(c), locale)) : c;
 }
@@ -81,7 +83,7 @@ char32_t toUpper(char32_t c)
 char32_t toLower(char32_t c)
 {
     if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+        return asciiLower(c);
     const auto locale = unicodeLocale();
     return locale ? char32_t(towlower_l(wint_t(c), locale)) : c;
 }

@@ -7,48 +7,132 @@
 #include <string_view>
 #include <unordered_map>
 
+// How a plan is made, shown on a renumbering by one in move mode: sources 1 2 3 (positions 0,
+// 1, 2) get targets 2 3 4. In the notation of the plan's tests, T<position>/<guard group> is a
+// transfer whose target holds that group's file, L<position> a file that keeps its name and
+// R<positions> a ring.
+//  1. Sources are grouped by key, a group for each file: 1 -> group 0, 2 -> 1, 3 -> 2 (two
+//     listings of one file would share a group).
+//  2. Each target is linked to the group whose file bears its name: target 2 of position 0 to
+//     group 1, target 3 of position 1 to group 2; target 4 to none. A group waits while one of
+//     its targets belongs to a group that has not run: group 0 waits for 1, 1 for 2.
+//  3. Groups that wait for nothing run, and each frees those that wait for it: T2, then T1/2,
+//     then T0/1.
+//  4. Whatever still waits, waits on a ring: sources a b with targets b a give R01.
+// Every step is linear in the number of positions: keys are found through a hash index, and
+// the groups' listings and waiters are lists threaded through one array each.
+
 namespace {
 
-// The group of each source key: open addressing over hashes, so that a lookup among a
-// hundred thousand keys costs one slot and one comparison.
+constexpr int None = -1;
+
+// Lists of positions threaded through one array: a hundred thousand short lists cost one
+// integer a position and two a list.
+class IndexLists
+{
+public:
+    class Iterator
+    {
+    public:
+        Iterator(const IndexLists &lists, int at) : m_lists(&lists), m_at(at) {}
+        int operator*() const { return m_at; }
+        Iterator &operator++()
+        {
+            m_at = m_lists->m_next[std::size_t(m_at)];
+            return *this;
+        }
+        bool operator==(const Iterator &other) const { return m_at == other.m_at; }
+
+    private:
+        const IndexLists *m_lists;
+        int m_at;
+    };
+
+    struct Range
+    {
+        Iterator first;
+        Iterator last;
+        Iterator begin() const { return first; }
+        Iterator end() const { return last; }
+    };
+
+    void reset(std::size_t lists, std::size_t items)
+    {
+        m_first.assign(lists, None);
+        m_last.assign(lists, None);
+        m_next.assign(items, None);
+    }
+    int addList()
+    {
+        m_first.push_back(None);
+        m_last.push_back(None);
+        return int(m_first.size()) - 1;
+    }
+    void append(int list, int item)
+    {
+        auto &last = m_last[std::size_t(list)];
+        (last == None ? m_first[std::size_t(list)] : m_next[std::size_t(last)]) = item;
+        last = item;
+    }
+    void prepend(int list, int item)
+    {
+        auto &first = m_first[std::size_t(list)];
+        if (first == None)
+            m_last[std::size_t(list)] = item;
+        m_next[std::size_t(item)] = first;
+        first = item;
+    }
+    std::size_t size() const { return m_first.size(); }
+    int first(int list) const { return m_first[std::size_t(list)]; }
+    Range items(int list) const { return {Iterator(*this, first(list)), Iterator(*this, None)}; }
+    // The items that follow item in its list.
+    Range after(int item) const
+    {
+        return {Iterator(*this, m_next[std::size_t(item)]), Iterator(*this, None)};
+    }
+
+private:
+    std::vector<int> m_first, m_last, m_next;
+};
+
+// The first position of each distinct key: open addressing over hashes, so that a lookup
+// among a hundred thousand keys costs one slot and one comparison.
 class KeyIndex
 {
 public:
-    explicit KeyIndex(std::size_t count)
+    explicit KeyIndex(const std::vector<std::string> &keys) : m_keys(keys)
     {
         std::size_t size = 16;
-        while (size < 2 * count)
+        while (size < 2 * keys.size())
             size *= 2;
-        m_slots.assign(size, {0, -1});
+        m_slots.assign(size, {0, None});
         m_mask = size - 1;
     }
 
-    // The group stored for key, after storing group when there was none.
-    int findOrAdd(std::string_view key, int group, const std::vector<std::string> &keys,
-                  const std::vector<int> &keyOfGroup)
+    // The first position whose key is key, after recording position when there was none.
+    int findOrAdd(std::string_view key, int position)
     {
         const auto hash = std::hash<std::string_view>{}(key);
         for (auto at = hash & m_mask;; at = (at + 1) & m_mask) {
             auto &slot = m_slots[at];
-            if (slot.group < 0) {
-                slot = {hash, group};
-                return group;
+            if (slot.position == None) {
+                slot = {hash, position};
+                return position;
             }
-            if (slot.hash == hash && keys[keyOfGroup[slot.group]] == key)
-                return slot.group;
+            if (slot.hash == hash && m_keys[std::size_t(slot.position)] == key)
+                return slot.position;
         }
     }
 
-    int find(std::string_view key, const std::vector<std::string> &keys,
-             const std::vector<int> &keyOfGroup) const
+    int find(std::string_view key) const
     {
         const auto hash = std::hash<std::string_view>{}(key);
         for (auto at = hash & m_mask;; at = (at + 1) & m_mask) {
             const auto &slot = m_slots[at];
-            if (slot.group < 0)
-                return -1;
-            if (slot.hash == hash && keys[keyOfGroup[slot.group]] == key)
-                return slot.group;
+            if (slot.position == None)
+                return None;
+            if (slot.hash == hash && m_keys[std::size_t(slot.position)] == key)
+                return slot.position;
         }
     }
 
@@ -56,20 +140,20 @@ private:
     struct Slot
     {
         std::size_t hash;
-        int group;
+        int position;
     };
+    const std::vector<std::string> &m_keys;
     std::vector<Slot> m_slots;
     std::size_t m_mask = 0;
 };
 
-// Positions and groups are linked by index lists so that large runs plan in linear time.
 class Planner
 {
 public:
     Planner(const std::vector<std::string> &sourceKeys, const std::vector<std::string> &targetKeys,
             bool deleteSource)
         : m_sourceKeys(sourceKeys), m_targetKeys(targetKeys), m_deleteSource(deleteSource),
-          m_groupByKey(sourceKeys.size())
+          m_firstListing(sourceKeys)
     {}
 
     RunPlan plan()
@@ -88,49 +172,46 @@ public:
     }
 
 private:
+    int groupOf(int position) const { return m_plan.groupOf[std::size_t(position)]; }
+
     void groupSources()
     {
         const auto count = m_sourceKeys.size();
         m_plan.groupOf.resize(count);
-        m_nextInGroup.assign(count, -1);
+        m_listings.reset(0, count);
         m_plan.steps.reserve(count);
-        std::vector<int> lastOfGroup;
         for (std::size_t i = 0; i < count; ++i) {
-            const int g = m_groupByKey.findOrAdd(m_sourceKeys[i], m_plan.groupCount, m_sourceKeys,
-                                                 m_firstOfGroup);
+            const int first = m_firstListing.findOrAdd(m_sourceKeys[i], int(i));
+            const int g = first == int(i) ? m_listings.addList() : groupOf(first);
             m_plan.groupOf[i] = g;
-            if (g == m_plan.groupCount) {
-                ++m_plan.groupCount;
-                m_firstOfGroup.push_back(int(i));
-                lastOfGroup.push_back(int(i));
-            } else {
-                m_nextInGroup[lastOfGroup[g]] = int(i);
-                lastOfGroup[g] = int(i);
-            }
+            m_listings.append(g, int(i));
         }
+        m_plan.groupCount = int(m_listings.size());
     }
 
-    bool isSelf(std::size_t i) const { return m_sourceKeys[i] == m_targetKeys[i]; }
+    bool isSelf(int i) const
+    {
+        return m_sourceKeys[std::size_t(i)] == m_targetKeys[std::size_t(i)];
+    }
 
     // For every position that will move or copy: which group's file bears its target.
     void linkTargets()
     {
         const auto count = m_sourceKeys.size();
         m_targetGroup.assign(count, NoGuard);
-        m_nextWaiter.assign(count, -1);
-        m_firstWaiter.assign(m_plan.groupCount, -1);
-        m_pending.assign(m_plan.groupCount, 0);
-        m_done.assign(m_plan.groupCount, false);
-        for (std::size_t i = 0; i < count; ++i) {
+        m_waiters.reset(std::size_t(m_plan.groupCount), count);
+        m_pending.assign(std::size_t(m_plan.groupCount), 0);
+        m_done.assign(std::size_t(m_plan.groupCount), false);
+        for (int i = 0; i < int(count); ++i) {
             if (isSelf(i))
                 continue;
-            const int h = m_groupByKey.find(m_targetKeys[i], m_sourceKeys, m_firstOfGroup);
-            if (h < 0)
+            const int bearer = m_firstListing.find(m_targetKeys[std::size_t(i)]);
+            if (bearer == None)
                 continue;
-            m_targetGroup[i] = h;
-            m_nextWaiter[i] = m_firstWaiter[h];
-            m_firstWaiter[h] = int(i);
-            ++m_pending[m_plan.groupOf[i]];
+            const int h = groupOf(bearer);
+            m_targetGroup[std::size_t(i)] = h;
+            m_waiters.prepend(h, i);
+            ++m_pending[std::size_t(groupOf(i))];
         }
     }
 
@@ -141,16 +222,16 @@ private:
         while (!ready.empty()) {
             const int g = ready.back();
             ready.pop_back();
-            emitGroup(g, -1);
+            emitGroup(g, None);
             releaseWaiters(g, ready);
         }
     }
 
     void releaseWaiters(int g, std::vector<int> &ready)
     {
-        for (int w = m_firstWaiter[g]; w >= 0; w = m_nextWaiter[w]) {
-            const int waiting = m_plan.groupOf[w];
-            if (--m_pending[waiting] == 0 && !m_done[waiting])
+        for (const int w : m_waiters.items(g)) {
+            const int waiting = groupOf(w);
+            if (--m_pending[std::size_t(waiting)] == 0 && !m_done[std::size_t(waiting)])
                 ready.push_back(waiting);
         }
     }
@@ -159,8 +240,8 @@ private:
     // mode all others run before the ring, in move mode only those listed before it.
     void emitGroup(int g, int inRing)
     {
-        m_done[g] = true;
-        for (int i = m_firstOfGroup[g]; i >= 0; i = m_nextInGroup[i]) {
+        m_done[std::size_t(g)] = true;
+        for (const int i : m_listings.items(g)) {
             if (i == inRing && m_deleteSource)
                 return;
             if (i != inRing)
@@ -171,21 +252,21 @@ private:
     void emitListing(int i)
     {
         const auto position = std::size_t(i);
-        if (isSelf(position))
+        if (isSelf(i))
             m_plan.steps.push_back({RunStepKind::LeaveInPlace, position});
         else
-            m_plan.steps.push_back({RunStepKind::Transfer, position, m_targetGroup[i]});
+            m_plan.steps.push_back({RunStepKind::Transfer, position, m_targetGroup[position]});
     }
 
     // The position of a waiting group whose target bears a file that has not run yet.
     int blockedPosition(int g) const
     {
-        for (int i = m_firstOfGroup[g]; i >= 0; i = m_nextInGroup[i]) {
-            const int h = m_targetGroup[i];
-            if (h != NoGuard && !m_done[h])
+        for (const int i : m_listings.items(g)) {
+            const int h = m_targetGroup[std::size_t(i)];
+            if (h != NoGuard && !m_done[std::size_t(h)])
                 return i;
         }
-        return -1;
+        return None;
     }
 
     // Every group left waiting after the free ones have run waits, in the end, on a ring.
@@ -197,14 +278,14 @@ private:
         while (!seenAt.count(g)) {
             seenAt.emplace(g, walk.size());
             walk.push_back(blockedPosition(g));
-            g = m_targetGroup[walk.back()];
+            g = m_targetGroup[std::size_t(walk.back())];
         }
-        const std::vector<int> ringPositions(walk.begin() + seenAt[g], walk.end());
+        const std::vector<int> ringPositions(walk.begin() + std::ptrdiff_t(seenAt[g]), walk.end());
         std::vector<std::size_t> ring;
         for (const int i : ringPositions)
-            m_done[m_plan.groupOf[i]] = true;
+            m_done[std::size_t(groupOf(i))] = true;
         for (const int i : ringPositions) {
-            emitGroup(m_plan.groupOf[i], i);
+            emitGroup(groupOf(i), i);
             ring.push_back(std::size_t(i));
         }
         m_plan.steps.push_back({RunStepKind::Ring, m_plan.rings.size()});
@@ -212,12 +293,12 @@ private:
         for (const int i : ringPositions) {
             if (!m_deleteSource)
                 break;
-            for (int later = m_nextInGroup[i]; later >= 0; later = m_nextInGroup[later])
+            for (const int later : m_listings.after(i))
                 emitListing(later);
         }
         std::vector<int> ready;
         for (const int i : ringPositions)
-            releaseWaiters(m_plan.groupOf[i], ready);
+            releaseWaiters(groupOf(i), ready);
         for (const int r : ready)
             runFrom(r);
     }
@@ -225,11 +306,11 @@ private:
     const std::vector<std::string> &m_sourceKeys;
     const std::vector<std::string> &m_targetKeys;
     const bool m_deleteSource;
-    KeyIndex m_groupByKey;
-    std::vector<int> m_firstOfGroup, m_nextInGroup;
+    KeyIndex m_firstListing;
+    IndexLists m_listings; // each group's positions, in list order
+    IndexLists m_waiters;  // for each group, the positions whose target its file bears
     std::vector<int> m_targetGroup;
-    std::vector<int> m_firstWaiter, m_nextWaiter;
-    std::vector<int> m_pending;
+    std::vector<int> m_pending; // per group: its targets still held by groups not yet run
     std::vector<char> m_done;
     RunPlan m_plan;
 };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/Trash.h"
 
+#include "core/Path.h"
 #include "engine/TrashInfo.h"
 
 #include <cerrno>
@@ -19,16 +20,12 @@ constexpr unsigned maxAttempts = TrashNumberedAttempts + 16;
 
 std::string parentOf(std::string_view path)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return ".";
-    return slash == 0 ? "/" : std::string(path.substr(0, slash));
+    return std::string(folderOf(path));
 }
 
 std::string nameOf(std::string_view path)
 {
-    const auto slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return std::string(baseName(path));
 }
 
 bool isEntryName(std::string_view name)

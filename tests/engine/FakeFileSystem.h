@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/AsciiCase.h"
 #include "engine/FileSystem.h"
 
 #include <cerrno>
@@ -70,10 +71,7 @@ public:
     {
         if (!caseInsensitive)
             return path;
-        std::string folded = path;
-        for (auto &c : folded)
-            c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        return folded;
+        return asciiLower(path);
     }
 
 private:

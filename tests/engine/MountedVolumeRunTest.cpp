@@ -5,6 +5,7 @@
 #include "MountNamespace.h"
 #include "RunInvariant.h"
 #include "RunOnDisk.h"
+#include "core/AsciiCase.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -93,13 +94,6 @@ TEST(RunBatchOnVolumes, ReadOnlyDestinationFailsEveryFileAndKeepsIt)
     });
 }
 
-std::string lowerAscii(std::string text)
-{
-    for (auto &c : text)
-        c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
-
 TEST(RunBatchOnVolumes, CaseInsensitiveVolume)
 {
     RunInPrivateMountNamespace([] {
@@ -162,7 +156,7 @@ TEST(RunBatchOnVolumes, CaseInsensitiveVolume)
             for (const auto &[name, content] : c.files)
                 WriteFile(folder + "/" + name, content);
             auto run = MakeDiskRun(folder, c.sources, folder, c.deleteSource, c.start, "img");
-            run.fold = lowerAscii;
+            run.fold = [](const std::string &path) { return asciiLower(path); };
             EXPECT_EQ(OutcomeCodes(run.run()), c.outcomes);
             EXPECT_EQ(FilesIn(folder), c.after);
         }
