@@ -3,6 +3,7 @@
 #include "FakeFileSystem.h"
 #include "RunInvariant.h"
 #include "RunModel.h"
+#include "RunScenarios.h"
 #include "engine/BatchRun.h"
 #include "support/OutcomeCodes.h"
 
@@ -60,155 +61,35 @@ std::vector<FileResult> runChecked(const Scenario &s, FakeFileSystem &fs)
 const std::map<std::string, std::string> oneTwoThree = {
     {"/d/1", "c1"}, {"/d/2", "c2"}, {"/d/3", "c3"}};
 
-std::vector<Scenario> scenarios()
+// A shared scenario in the fake's folder /d.
+Scenario onFake(const RunScenario &shared)
 {
-    return {
-        {"renumber up in place", oneTwoThree, {"/d/1", "/d/2", "/d/3"}, 2},
-        {"renumber down in place",
-         {{"/d/2", "c2"}, {"/d/3", "c3"}, {"/d/4", "c4"}},
-         {"/d/2", "/d/3", "/d/4"}},
-        {"swap", {{"/d/1", "c1"}, {"/d/2", "c2"}}, {"/d/2", "/d/1"}},
-        {"ring of three", oneTwoThree, {"/d/2", "/d/3", "/d/1"}},
-        {"chain into an unrelated file", oneTwoThree, {"/d/1", "/d/2"}, 2},
-        {"copy onto sources not yet copied", oneTwoThree, {"/d/1", "/d/2", "/d/3"}, 2, false},
-        {"copy swap", {{"/d/1", "c1"}, {"/d/2", "c2"}}, {"/d/2", "/d/1"}, 1, false},
-        {"copy ring with a second listing",
-         oneTwoThree,
-         {"/d/2", "/d/3", "/d/1", "/d/1"},
-         1,
-         false},
-        {"move with a second listing in a chain", oneTwoThree, {"/d/1", "/d/2", "/d/1"}, 2},
-        {"move with a second listing after a ring", oneTwoThree, {"/d/2", "/d/1", "/d/1"}},
-        {"case-insensitive chain",
-         {{"/d/X1", "c1"}, {"/d/X2", "c2"}},
-         {"/d/X1", "/d/X2"},
-         2,
-         true,
-         "x",
-         {},
-         true},
-    };
-}
-
-TEST(RunBatchOnFake, EndsWithEveryContentUnderItsPlannedName)
-{
-    struct Expectation
-    {
-        std::map<std::string, std::string> files;
-        std::string outcomes;
-    };
-    const Expectation expected[] = {
-        {{{"/d/2", "c1"}, {"/d/3", "c2"}, {"/d/4", "c3"}}, "MMM"},
-        {{{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c4"}}, "MMM"},
-        {{{"/d/1", "c2"}, {"/d/2", "c1"}}, "MM"},
-        {{{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c1"}}, "MMM"},
-        {{{"/d/2", "c1"}, {"/d/3", "c2"}}, "MM"},
-        {{{"/d/1", "c1"}, {"/d/2", "c1"}, {"/d/3", "c2"}, {"/d/4", "c3"}}, "CCC"},
-        {{{"/d/1", "c2"}, {"/d/2", "c1"}}, "CC"},
-        {{{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c1"}, {"/d/4", "c1"}}, "CCCC"},
-        {{{"/d/2", "c1"}, {"/d/3", "c2"}}, "MMS"},
-        {{{"/d/1", "c2"}, {"/d/2", "c1"}, {"/d/3", "c3"}}, "MMS"},
-        {{{"/d/x2", "c1"}, {"/d/x3", "c2"}}, "MM"},
-    };
-    const auto all = scenarios();
-    ASSERT_EQ(all.size(), std::size(expected));
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        SCOPED_TRACE(all[i].name);
-        FakeFileSystem fs;
-        const auto results = runChecked(all[i], fs);
-        EXPECT_EQ(OutcomeCodes(results), expected[i].outcomes);
-        EXPECT_EQ(fs.files, expected[i].files);
-    }
-}
-
-TEST(RunBatchOnFake, HandlesMissingFilesFoldersAndSelfTargets)
-{
-    struct Case
-    {
-        Scenario scenario;
-        std::string outcomes;
-        std::map<std::string, std::string> files;
-    };
-    const std::map<std::string, std::string> ab = {{"/d/a", "ca"}, {"/d/b", "cb"}};
-    const Case cases[] = {
-        {{"move a file listed twice once", ab, {"/d/a", "/d/a"}},
-         "MS",
-         {{"/d/1", "ca"}, {"/d/b", "cb"}}},
-        {{"copy a file listed twice twice", ab, {"/d/a", "/d/a"}, 1, false},
-         "CC",
-         {{"/d/1", "ca"}, {"/d/2", "ca"}, {"/d/a", "ca"}, {"/d/b", "cb"}}},
-        {{"a vanished file uses up its number", ab, {"/d/a", "/d/gone", "/d/b"}},
-         "MSM",
-         {{"/d/1", "ca"}, {"/d/3", "cb"}}},
-        {{"a folder at the target fails", ab, {"/d/a", "/d/b"}, 1, true, "", {"/d/2"}},
-         "MF",
-         {{"/d/1", "ca"}, {"/d/b", "cb"}}},
-        {{"a file that is its own target stays", {{"/d/1", "c1"}}, {"/d/1"}},
-         "L",
-         {{"/d/1", "c1"}}},
-        {{"copy onto itself does nothing", {{"/d/1", "c1"}}, {"/d/1"}, 1, false},
-         "L",
-         {{"/d/1", "c1"}}},
-        {{"a missing subfolder in the prefix fails", ab, {"/d/a"}, 1, true, "sub/"}, "F", ab},
-        {{"an existing subfolder in the prefix", ab, {"/d/a"}, 1, true, "sub/", {"/d/sub"}},
-         "M",
-         {{"/d/sub/1", "ca"}, {"/d/b", "cb"}}},
-        {{"a case-only rename", {{"/d/X1", "c"}}, {"/d/X1"}, 1, true, "x", {}, true},
-         "M",
-         {{"/d/x1", "c"}}},
-        {{"move a file listed twice whose first listing stays", {{"/d/1", "c1"}}, {"/d/1", "/d/1"}},
-         "LM",
-         {{"/d/2", "c1"}}},
-        {{"move a file listed twice whose first listing fails",
-          ab,
-          {"/d/a", "/d/a"},
-          1,
-          true,
-          "",
-          {"/d/1"}},
-         "FM",
-         {{"/d/2", "ca"}, {"/d/b", "cb"}}},
-        {{"copy a file listed twice whose first listing fails",
-          ab,
-          {"/d/a", "/d/a"},
-          1,
-          false,
-          "",
-          {"/d/1"}},
-         "FC",
-         {{"/d/2", "ca"}, {"/d/a", "ca"}, {"/d/b", "cb"}}},
-        {{"move a file listed twice, first in a ring",
-          oneTwoThree,
-          {"/d/2", "/d/3", "/d/1", "/d/1"}},
-         "MMMS",
-         {{"/d/1", "c2"}, {"/d/2", "c3"}, {"/d/3", "c1"}}},
-        {{"a vanished file opens a ring",
-          {{"/d/1", "c1"}, {"/d/2", "c2"}},
-          {"/d/2", "/d/3", "/d/1"}},
-         "MSM",
-         {{"/d/1", "c2"}, {"/d/3", "c1"}}},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.scenario.name);
-        FakeFileSystem fs;
-        const auto results = runChecked(c.scenario, fs);
-        EXPECT_EQ(OutcomeCodes(results), c.outcomes);
-        EXPECT_EQ(fs.files, c.files);
-    }
+    Scenario s{shared.name.c_str(), {}, {}, shared.start, shared.deleteSource, shared.prefix};
+    for (const auto &[name, content] : shared.files)
+        s.files["/d/" + name] = content;
+    for (const auto &name : shared.sources)
+        s.sources.push_back("/d/" + name);
+    for (const auto &name : shared.folders)
+        s.extraFolders.insert("/d/" + name);
+    s.caseInsensitive = shared.caseInsensitive;
+    return s;
 }
 
 TEST(RunBatchOnFake, FailureOfAnyOperationLosesNothingAndLeavesNoTemporary)
 {
-    for (const auto &scenario : scenarios()) {
+    for (const auto &shared : RunScenarios()) {
+        const Scenario scenario = onFake(shared);
         FakeFileSystem clean;
         const auto cleanOutcomes = OutcomeCodes(runChecked(scenario, clean));
+        // Where a position fails anyway, one more failure may change no outcome.
+        const bool cleanRunFails = cleanOutcomes.find('F') != std::string::npos;
         for (int n = 0; n < clean.operations; ++n) {
             SCOPED_TRACE(std::string(scenario.name) + ", operation " + std::to_string(n) +
                          " fails");
             FakeFileSystem fs;
             fs.failAt = {n};
             const auto results = runChecked(scenario, fs);
-            if (fs.unchangedAnswers == 0) {
+            if (fs.unchangedAnswers == 0 && !cleanRunFails) {
                 EXPECT_NE(OutcomeCodes(results), cleanOutcomes);
             }
         }
