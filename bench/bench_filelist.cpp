@@ -3,15 +3,18 @@
 // The cost of reading a file list of 100,000 names, against a bare readdir loop over the same
 // folder timed in the same iterations.
 #include "common/BigFolder.h"
+#include "controls/FileListModel.h"
 #include "controls/FolderReader.h"
 #include "controls/MaskMatcher.h"
 #include "controls/TFileListBox.h"
 
 #include <QApplication>
+#include <QListView>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -21,6 +24,7 @@ using bigfolder::threadSeconds;
 
 constexpr int FileCount = 100000;
 const QString AllFiles = QStringLiteral("*.*");
+const QLocale Russian("ru_RU");
 
 // Folders of mixed names by their number of files, made on first use.
 std::map<int, std::string> benchFolders;
@@ -38,43 +42,57 @@ template <typename Op> void runAgainstRaw(benchmark::State &state, double bar, O
     bigfolder::runAgainstRaw(state, folderOf(FileCount), bar, op);
 }
 
-NameCollation russian()
-{
-    return NameCollation(QLocale("ru_RU"));
-}
-
 void BM_RawReaddir(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(bigfolder::rawReaddir(folderOf(FileCount)));
 }
 
-// Enumerate, filter, match and sort: what the list needs before it can show anything.
+// Enumerate, filter, match and sort, as a keystroke does: the names are known from earlier
+// reads.
 void BM_Reader(benchmark::State &state)
 {
     const FolderReader reader;
-    const NameCollation collation = russian();
+    NameOrder order{Russian};
     runAgainstRaw(state, 6, [&] {
-        benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), AllFiles, collation));
+        benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), AllFiles, order));
     });
 }
 
 void BM_ReaderTwoPieceMask(benchmark::State &state)
 {
     const FolderReader reader;
-    const NameCollation collation = russian();
+    NameOrder order{Russian};
     runAgainstRaw(state, 6, [&] {
-        benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), "*.JPG;ф*", collation));
+        benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), "*.JPG;ф*", order));
     });
 }
 
-// The reader again, phase by phase, as selectFiles does it: where its time goes.
+// The first read of a folder whose names are all new: every name's collation key is made.
+void BM_ReaderNewNames(benchmark::State &state)
+{
+    const FolderReader reader;
+    std::optional<NameOrder> order(std::in_place, Russian);
+    bigfolder::runAgainstRaw(
+        state, folderOf(FileCount), 6,
+        [&] { benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), AllFiles, *order)); },
+        [&] { order.emplace(Russian); });
+}
+
+// A keystroke's read phase by phase, as TFileListBox does it: where its time goes. The model
+// phase is the reset of a shown list's model and the events that follow it.
 void BM_ReaderSplit(benchmark::State &state)
 {
     const FolderReader reader;
-    const NameCollation collation = russian();
+    NameOrder order{Russian};
     const QString mask = state.range(0) ? QStringLiteral("*.JPG;ф*") : AllFiles;
-    std::vector<double> enumerate, match, sort;
+    FileListModel model;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(148, 69);
+    view.show();
+    std::vector<double> enumerate, match, sort, reset;
     runAgainstRaw(state, 6, [&] {
         const double start = threadSeconds();
         std::vector<FolderEntry> entries = reader.entries(folderOf(FileCount));
@@ -87,15 +105,19 @@ void BM_ReaderSplit(benchmark::State &state)
                 listed.push_back(std::move(entry.name));
         }
         const double matched = threadSeconds();
-        collation.sort(listed);
-        sort.push_back(threadSeconds() - matched);
+        order.sort(listed);
+        const double sorted = threadSeconds();
+        model.setNames(std::move(listed));
+        QApplication::processEvents();
+        reset.push_back(threadSeconds() - sorted);
+        sort.push_back(sorted - matched);
         match.push_back(matched - enumerated);
         enumerate.push_back(enumerated - start);
-        benchmark::DoNotOptimize(listed);
     });
     state.counters["enumerate_cpu_ms"] = median(enumerate) * 1e3;
     state.counters["match_cpu_ms"] = median(match) * 1e3;
-    state.counters["sort_cpu_ms"] = median(sort) * 1e3;
+    state.counters["order_cpu_ms"] = median(sort) * 1e3;
+    state.counters["model_cpu_ms"] = median(reset) * 1e3;
 }
 
 // One keystroke in the mask field: the whole re-read, model reset and relayout included, in a
@@ -118,6 +140,7 @@ void BM_FileListReread(benchmark::State &state)
 BENCHMARK(BM_RawReaddir)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReaderTwoPieceMask)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReaderNewNames)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReaderSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_FileListReread)->Arg(FileCount)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -96,20 +96,19 @@ std::vector<FolderEntry> FolderReader::entries(const std::string &folder,
 }
 
 std::vector<std::string> FolderReader::readFiles(const std::string &folder, const QString &mask,
-                                                 const NameCollation &collation) const
+                                                 NameOrder &order) const
 {
-    return selectFiles(entries(folder), mask, collation);
+    return selectFiles(entries(folder), mask, order);
 }
 
 std::vector<std::string> FolderReader::readFolders(const std::string &folder,
-                                                   const NameCollation &collation) const
+                                                   NameOrder &order) const
 {
-    return selectFolders(entries(folder), collation);
+    return selectFolders(entries(folder), order);
 }
 
 std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entries,
-                                                   const QString &mask,
-                                                   const NameCollation &collation)
+                                                   const QString &mask, NameOrder &order)
 {
     const MaskMatcher matcher(mask);
     std::vector<std::string> listed;
@@ -121,18 +120,18 @@ std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entr
         for (int i = 0; i < count; ++i)
             listed.push_back(i + 1 < count ? entry.name : std::move(entry.name));
     }
-    collation.sort(listed);
+    order.sort(listed);
     return listed;
 }
 
 std::vector<std::string> FolderReader::selectFolders(std::vector<FolderEntry> entries,
-                                                     const NameCollation &collation)
+                                                     NameOrder &order)
 {
     std::vector<std::string> listed;
     for (auto &entry : entries) {
         if (entry.kind == EntryKind::Folder)
             listed.push_back(std::move(entry.name));
     }
-    collation.sort(listed);
+    order.sort(listed);
     return listed;
 }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls/NameCollation.h"
+#include "controls/NameOrder.h"
 
 #include <QString>
 #include <dirent.h>
@@ -42,16 +42,14 @@ public:
 
     // The files of folder that mask matches, in list order.
     std::vector<std::string> readFiles(const std::string &folder, const QString &mask,
-                                       const NameCollation &collation) const;
+                                       NameOrder &order) const;
     // The subfolders of folder, in list order.
-    std::vector<std::string> readFolders(const std::string &folder,
-                                         const NameCollation &collation) const;
+    std::vector<std::string> readFolders(const std::string &folder, NameOrder &order) const;
 
     static std::vector<std::string> selectFiles(std::vector<FolderEntry> entries,
-                                                const QString &mask,
-                                                const NameCollation &collation);
+                                                const QString &mask, NameOrder &order);
     static std::vector<std::string> selectFolders(std::vector<FolderEntry> entries,
-                                                  const NameCollation &collation);
+                                                  NameOrder &order);
 
 private:
     OpenFolder m_openFolder;

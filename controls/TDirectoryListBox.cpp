@@ -4,6 +4,7 @@
 
 #include "controls/FolderPath.h"
 #include "controls/ListBoxLook.h"
+#include "controls/NameCollation.h"
 #include "controls/QuilloryApplication.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
@@ -45,7 +46,7 @@ private:
 } // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget *parent)
-    : QListWidget(parent), m_folder(workingFolder())
+    : QListWidget(parent), m_order(std::make_shared<NameOrder>()), m_folder(workingFolder())
 {
     setItemDelegate(new IndentDelegate(this));
     applyListBoxLook(this);
@@ -53,7 +54,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setIconSize(QSize(ItemHeight - 2, ItemHeight - 2));
-    m_subfolders = m_reader.readFolders(m_folder, NameCollation());
+    m_subfolders = m_reader.readFolders(m_folder, *m_order);
     rebuild();
 }
 
@@ -71,7 +72,7 @@ void TDirectoryListBox::setDirectory(const std::string &folder)
     const std::string target = normalFolder(folder);
     if (target == m_folder)
         return;
-    std::vector<std::string> subfolders = m_reader.readFolders(target, NameCollation());
+    std::vector<std::string> subfolders = m_reader.readFolders(target, *m_order);
     std::string previous = m_folder;
     std::vector<std::string> previousSubfolders = m_subfolders;
     moveTo(target, std::move(subfolders));
@@ -121,6 +122,11 @@ void TDirectoryListBox::openEntry(int row)
 void TDirectoryListBox::setFolderReader(FolderReader reader)
 {
     m_reader = std::move(reader);
+}
+
+void TDirectoryListBox::setNameOrder(std::shared_ptr<NameOrder> order)
+{
+    m_order = order ? std::move(order) : std::make_shared<NameOrder>();
 }
 
 void TDirectoryListBox::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
 
     // Replaces how folders are opened (tests make folders fail this way).
     void setFolderReader(FolderReader reader);
+    // The order subfolders are sorted by from the next move on, shared with other lists.
+    void setNameOrder(std::shared_ptr<NameOrder> order);
 
 signals:
     void changed();
@@ -56,6 +59,7 @@ private:
     void addEntry(const QString &text, const std::string &path, int depth, bool open);
 
     FolderReader m_reader;
+    std::shared_ptr<NameOrder> m_order;
     std::string m_folder;
     std::vector<std::string> m_subfolders;
     QPointer<TFileListBox> m_fileList;

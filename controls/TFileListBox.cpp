@@ -157,6 +157,11 @@ void TFileListBox::setFolderReader(FolderReader reader)
     m_reader = std::move(reader);
 }
 
+void TFileListBox::setNameOrder(std::shared_ptr<NameOrder> order)
+{
+    m_order = std::move(order);
+}
+
 void TFileListBox::showEvent(QShowEvent *event)
 {
     QListView::showEvent(event);
@@ -224,7 +229,9 @@ void TFileListBox::read(const std::string &folder)
         if (kept >= BusyThreshold)
             busy.activate();
     });
-    auto names = FolderReader::selectFiles(std::move(entries), m_mask, NameCollation());
+    if (!m_order)
+        m_order = std::make_shared<NameOrder>();
+    auto names = FolderReader::selectFiles(std::move(entries), m_mask, *m_order);
     m_folder = folder;
     m_model->setNames(std::move(names));
     scrollToTop();

@@ -5,6 +5,7 @@
 #include "controls/FolderReader.h"
 
 #include <QListView>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
 
     // Replaces how folders are opened (tests make folders fail this way).
     void setFolderReader(FolderReader reader);
+    // The order reads sort by, shared with other lists so names met by one cost the others no
+    // collation work. A list given none makes its own at its first read.
+    void setNameOrder(std::shared_ptr<NameOrder> order);
 
 signals:
     void changed();
@@ -81,6 +85,7 @@ private:
 
     FileListModel *m_model;
     FolderReader m_reader;
+    std::shared_ptr<NameOrder> m_order;
     std::string m_folder;
     QString m_mask = QStringLiteral("*.*");
     int m_lastReported = -1;

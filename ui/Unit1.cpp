@@ -4,6 +4,7 @@
 
 #include "controls/BusyCursor.h"
 #include "controls/InputBlocker.h"
+#include "controls/NameOrder.h"
 #include "controls/QuilloryApplication.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TDriveComboBox.h"
@@ -96,7 +97,7 @@ QString countCaption(int count)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TForm1::TForm1(QWidget *parent) : QWidget(parent), m_nameOrder(std::make_shared<NameOrder>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
@@ -157,6 +158,8 @@ TForm1::Pane TForm1::createPane(int side, int left, const QString &caption)
     useWindowColour(drives);
     useWindowColour(folders);
     useWindowColour(files);
+    folders->setNameOrder(m_nameOrder);
+    files->setNameOrder(m_nameOrder);
     files->setMask(mask->text());
     folders->setFileList(files);
     drives->setDirList(folders);

@@ -6,9 +6,11 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <tuple>
 
 class InputBlocker;
+class NameOrder;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -99,6 +101,8 @@ private:
     QPushButton *But_Close = nullptr;
     QPushButton *BitBtn1 = nullptr;
 
+    // Both panes' lists sort by it: names one pane has met cost the other no collation work.
+    std::shared_ptr<NameOrder> m_nameOrder;
     QPointer<QWidget> m_helpWindow;
     InputBlocker *m_inputBlocker = nullptr;
 };

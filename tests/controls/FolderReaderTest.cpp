@@ -6,6 +6,7 @@
 #include "UnprivilegedChild.h"
 #include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
+#include "controls/NameCollation.h"
 
 #include <cerrno>
 #include <fstream>
@@ -49,7 +50,7 @@ protected:
     }
 
     TestFolder folder;
-    const NameCollation collation{QLocale("en_US")};
+    NameOrder collation{QLocale("en_US")};
 };
 
 TEST_F(FolderReaderTest, ListsFilesAndLinksToFilesOnly)
@@ -105,7 +106,8 @@ TEST(FolderReader, KeepsNamesThatAreNotUtf8SoTheirPathLeadsBack)
 {
     TestFolder folder;
     folder.file("caf\xe9.txt", "latin-1 name");
-    const auto listed = FolderReader().readFiles(folder.path(), "*.txt", NameCollation());
+    NameOrder order;
+    const auto listed = FolderReader().readFiles(folder.path(), "*.txt", order);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0], "caf\xe9.txt");
     EXPECT_EQ(decodedName(listed[0]), QString::fromUtf8("caf\xef\xbf\xbd.txt"));
@@ -144,7 +146,8 @@ TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
             });
         }
         try {
-            reader.readFiles(c.path, "*.*", NameCollation());
+            NameOrder order;
+            reader.readFiles(c.path, "*.*", order);
             ADD_FAILURE() << "no error";
         } catch (const EInOutError &error) {
             EXPECT_STREQ(error.what(), c.expected);
@@ -165,9 +168,10 @@ TEST(FolderReader, AFolderThatCanBeEnteredButNotListedHoldsNothing)
             errno = error;
             return nullptr;
         });
+        NameOrder order;
         EXPECT_TRUE(reader.entries(folder.path()).empty());
-        EXPECT_TRUE(reader.readFiles(folder.path(), "*.*", NameCollation()).empty());
-        EXPECT_TRUE(reader.readFolders(folder.path(), NameCollation()).empty());
+        EXPECT_TRUE(reader.readFiles(folder.path(), "*.*", order).empty());
+        EXPECT_TRUE(reader.readFolders(folder.path(), order).empty());
         EXPECT_NO_THROW(reader.checkFolder(folder.path()));
     }
 }
@@ -230,7 +234,8 @@ TEST(FolderReader, SelectFilesSortsWhatMatches)
                                      {"img10.jpg", EntryKind::File},
                                      {"img3.jpg", EntryKind::Folder},
                                      {"IMG1.JPG", EntryKind::File}};
-    EXPECT_EQ(FolderReader::selectFiles(entries, "*.jpg", NameCollation(QLocale("ru_RU"))),
+    NameOrder order(QLocale("ru_RU"));
+    EXPECT_EQ(FolderReader::selectFiles(entries, "*.jpg", order),
               (std::vector<std::string>{"IMG1.JPG", "img10.jpg", "img2.jpg"}));
 }
 

@@ -127,7 +127,8 @@ TEST_F(TDirectoryListBoxTest, EnterOpensTheSelectedEntry)
     dirList.setCurrentRow(0);
     QTest::keyClick(&dirList, Qt::Key_Enter);
     EXPECT_EQ(dirList.Directory(), "/");
-    EXPECT_EQ(dirList.count(), 1 + int(FolderReader().readFolders("/", NameCollation()).size()));
+    NameOrder order;
+    EXPECT_EQ(dirList.count(), 1 + int(FolderReader().readFolders("/", order).size()));
 }
 
 TEST_F(TDirectoryListBoxTest, TheCurrentFolderOrAnEqualPathChangesNothing)
