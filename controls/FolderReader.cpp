@@ -124,13 +124,13 @@ std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entr
     return listed;
 }
 
-std::vector<std::string> FolderReader::selectFolders(std::vector<FolderEntry> entries,
+std::vector<std::string> FolderReader::selectFolders(const std::vector<FolderEntry> &entries,
                                                      NameOrder &order)
 {
     std::vector<std::string> listed;
-    for (auto &entry : entries) {
+    for (const auto &entry : entries) {
         if (entry.kind == EntryKind::Folder)
-            listed.push_back(std::move(entry.name));
+            listed.push_back(entry.name);
     }
     order.sort(listed);
     return listed;

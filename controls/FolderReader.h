@@ -48,7 +48,7 @@ public:
 
     static std::vector<std::string> selectFiles(std::vector<FolderEntry> entries,
                                                 const QString &mask, NameOrder &order);
-    static std::vector<std::string> selectFolders(std::vector<FolderEntry> entries,
+    static std::vector<std::string> selectFolders(const std::vector<FolderEntry> &entries,
                                                   NameOrder &order);
 
 private:

@@ -28,13 +28,41 @@ std::uint32_t hashOf(std::string_view name)
     return std::uint32_t(std::hash<std::string_view>{}(name));
 }
 
-// A key in place, for sorting keys without going through their entries.
+// A key in place, for sorting keys without going through their entries. Its bytes from the
+// eight-byte window the sort has reached are kept here too: the sort reads them for every key
+// at every byte, and the keys lie scattered in memory.
 struct KeyItem
 {
     const unsigned char *key;
     std::uint32_t length; // with the closing zero byte
     std::uint32_t id;
+    std::uint64_t window;
 };
+
+constexpr std::size_t WindowBytes = 8;
+
+void loadWindow(KeyItem &item, std::size_t depth)
+{
+    item.window = 0;
+    for (std::size_t i = 0; i < WindowBytes; ++i) {
+        const std::size_t at = depth + i;
+        item.window = (item.window << 8) | (at < item.length ? item.key[at] : 0u);
+    }
+}
+
+unsigned byteAt(const KeyItem &item, std::size_t depth)
+{
+    return unsigned(item.window >> (8 * (WindowBytes - 1 - depth % WindowBytes))) & 0xFF;
+}
+
+// Moves the items on to depth, loading their next window when depth starts one.
+void advance(KeyItem *begin, KeyItem *end, std::size_t depth)
+{
+    if (depth % WindowBytes != 0)
+        return;
+    for (KeyItem *item = begin; item != end; ++item)
+        loadWindow(*item, depth);
+}
 
 int compareFrom(const KeyItem &a, const KeyItem &b, std::size_t depth)
 {
@@ -51,6 +79,7 @@ template <typename NameBefore>
 void sortKeys(KeyItem *begin, KeyItem *end, std::size_t depth, std::vector<KeyItem> &spare,
               const NameBefore &nameBefore)
 {
+    const auto byName = [&](const KeyItem &a, const KeyItem &b) { return nameBefore(a.id, b.id); };
     for (;;) {
         const auto count = std::size_t(end - begin);
         if (count < 2)
@@ -64,11 +93,14 @@ void sortKeys(KeyItem *begin, KeyItem *end, std::size_t depth, std::vector<KeyIt
         }
         std::array<std::size_t, 257> starts{};
         for (const KeyItem *item = begin; item != end; ++item)
-            ++starts[std::size_t(item->key[depth]) + 1];
-        if (starts[std::size_t(begin->key[depth]) + 1] == count) {
-            if (begin->key[depth] == 0) // every key ended here: all equal
-                break;
-            ++depth;
+            ++starts[byteAt(*item, depth) + 1];
+        const unsigned first = byteAt(*begin, depth);
+        if (starts[first + 1] == count) {
+            if (first == 0) { // every key ended here: all are equal
+                std::sort(begin, end, byName);
+                return;
+            }
+            advance(begin, end, ++depth);
             continue;
         }
         for (std::size_t b = 1; b < starts.size(); ++b)
@@ -76,16 +108,18 @@ void sortKeys(KeyItem *begin, KeyItem *end, std::size_t depth, std::vector<KeyIt
         std::array<std::size_t, 256> next;
         std::copy(starts.begin(), starts.end() - 1, next.begin());
         for (const KeyItem *item = begin; item != end; ++item)
-            spare[next[item->key[depth]]++] = *item;
+            spare[next[byteAt(*item, depth)]++] = *item;
         std::copy(spare.begin(), spare.begin() + std::ptrdiff_t(count), begin);
-        std::sort(begin, begin + std::ptrdiff_t(starts[1]),
-                  [&](const KeyItem &a, const KeyItem &b) { return nameBefore(a.id, b.id); });
-        for (std::size_t b = 1; b < 256; ++b)
-            sortKeys(begin + starts[b], begin + starts[b + 1], depth + 1, spare, nameBefore);
+        std::sort(begin, begin + std::ptrdiff_t(starts[1]), byName);
+        for (std::size_t b = 1; b < 256; ++b) {
+            KeyItem *from = begin + starts[b], *to = begin + starts[b + 1];
+            if (to - from < 2)
+                continue;
+            advance(from, to, depth + 1);
+            sortKeys(from, to, depth + 1, spare, nameBefore);
+        }
         return;
     }
-    std::sort(begin, end,
-              [&](const KeyItem &a, const KeyItem &b) { return nameBefore(a.id, b.id); });
 }
 
 // Sorts items, each a place in its high half and an index in its low half, by place; items of
@@ -284,7 +318,8 @@ void NameOrder::insertInOrder(std::vector<std::uint32_t> added)
         const Entry &entry = m_entries[id];
         keys.push_back({reinterpret_cast<const unsigned char *>(m_bytes.data()) + entry.offset +
                             entry.nameLength,
-                        entry.keyLength, id});
+                        entry.keyLength, id, 0});
+        loadWindow(keys.back(), 0);
     }
     std::vector<KeyItem> spare(keys.size());
     sortKeys(keys.data(), keys.data() + keys.size(), 0, spare,

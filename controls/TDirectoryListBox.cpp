@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 
@@ -54,7 +55,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setIconSize(QSize(ItemHeight - 2, ItemHeight - 2));
-    m_subfolders = m_reader.readFolders(m_folder, *m_order);
+    m_subfolders = readSubfolders(m_folder);
     rebuild();
 }
 
@@ -72,11 +73,12 @@ void TDirectoryListBox::setDirectory(const std::string &folder)
     const std::string target = normalFolder(folder);
     if (target == m_folder)
         return;
-    std::vector<std::string> subfolders = m_reader.readFolders(target, *m_order);
+    std::vector<std::string> subfolders = readSubfolders(target);
     std::string previous = m_folder;
     std::vector<std::string> previousSubfolders = m_subfolders;
     moveTo(target, std::move(subfolders));
     try {
+        offerListing();
         if (m_fileList)
             m_fileList->setDirectory(m_folder);
     } catch (...) {
@@ -89,6 +91,7 @@ void TDirectoryListBox::setDirectory(const std::string &folder)
 void TDirectoryListBox::setFileList(TFileListBox *fileList)
 {
     m_fileList = fileList;
+    offerListing();
     if (m_fileList)
         m_fileList->setDirectory(m_folder);
 }
@@ -166,6 +169,24 @@ void TDirectoryListBox::moveTo(std::string folder, std::vector<std::string> subf
     if (m_driveCombo)
         m_driveCombo->followFolder(m_folder);
     rebuild();
+}
+
+// One enumeration serves this list and, at the same moment, its file list.
+std::vector<std::string> TDirectoryListBox::readSubfolders(const std::string &folder)
+{
+    std::vector<FolderEntry> entries = m_reader.entries(folder);
+    std::vector<std::string> subfolders = FolderReader::selectFolders(entries, *m_order);
+    m_listing = std::move(entries);
+    QTimer::singleShot(0, this, [this] { m_listing.reset(); });
+    return subfolders;
+}
+
+void TDirectoryListBox::offerListing()
+{
+    if (!m_fileList || !m_listing)
+        return;
+    m_fileList->offerListing(m_folder, std::move(*m_listing));
+    m_listing.reset();
 }
 
 void TDirectoryListBox::rebuild()

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ protected:
 private:
     void openGuarded(int row);
     void moveTo(std::string folder, std::vector<std::string> subfolders);
+    std::vector<std::string> readSubfolders(const std::string &folder);
+    void offerListing();
     void rebuild();
     void addEntry(const QString &text, const std::string &path, int depth, bool open);
 
@@ -62,6 +65,9 @@ private:
     std::shared_ptr<NameOrder> m_order;
     std::string m_folder;
     std::vector<std::string> m_subfolders;
+    // What the last read enumerated, for the file list's read at the same moment; it lapses
+    // when control returns to the event loop.
+    std::optional<std::vector<FolderEntry>> m_listing;
     QPointer<TFileListBox> m_fileList;
     QPointer<TDriveComboBox> m_driveCombo;
 };

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 
 namespace {
 
@@ -157,6 +158,13 @@ void TFileListBox::setFolderReader(FolderReader reader)
     m_reader = std::move(reader);
 }
 
+void TFileListBox::offerListing(const std::string &folder, std::vector<FolderEntry> entries)
+{
+    m_offeredFolder = folder;
+    m_offered = std::move(entries);
+    QTimer::singleShot(0, this, [this] { m_offered.reset(); });
+}
+
 void TFileListBox::setNameOrder(std::shared_ptr<NameOrder> order)
 {
     m_order = std::move(order);
@@ -225,10 +233,7 @@ void TFileListBox::keyPressEvent(QKeyEvent *event)
 void TFileListBox::read(const std::string &folder)
 {
     BusyCursor busy;
-    std::vector<FolderEntry> entries = m_reader.entries(folder, [&busy](std::size_t kept) {
-        if (kept >= BusyThreshold)
-            busy.activate();
-    });
+    std::vector<FolderEntry> entries = enumerate(folder, busy);
     if (!m_order)
         m_order = std::make_shared<NameOrder>();
     auto names = FolderReader::selectFiles(std::move(entries), m_mask, *m_order);
@@ -237,6 +242,22 @@ void TFileListBox::read(const std::string &folder)
     scrollToTop();
     m_read = true;
     report();
+}
+
+std::vector<FolderEntry> TFileListBox::enumerate(const std::string &folder, BusyCursor &busy)
+{
+    if (m_offered && m_offeredFolder == folder) {
+        std::vector<FolderEntry> entries = std::move(*m_offered);
+        m_offered.reset();
+        m_reader.checkFolder(folder);
+        if (entries.size() >= BusyThreshold)
+            busy.activate();
+        return entries;
+    }
+    return m_reader.entries(folder, [&busy](std::size_t kept) {
+        if (kept >= BusyThreshold)
+            busy.activate();
+    });
 }
 
 void TFileListBox::report()

@@ -6,9 +6,11 @@
 
 #include <QListView>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class BusyCursor;
 class FileListModel;
 
 // Stand-in for the VCL file list: the sorted, mask-filtered files of one folder.
@@ -62,6 +64,11 @@ public:
 
     // Replaces how folders are opened (tests make folders fail this way).
     void setFolderReader(FolderReader reader);
+    // The entries of folder, enumerated just now by this pane's folder list: the next read of
+    // that folder uses them instead of enumerating it again, if it comes before control returns
+    // to the event loop. The list still enters the folder itself. Then they lapse, so a read
+    // never shows an old listing.
+    void offerListing(const std::string &folder, std::vector<FolderEntry> entries);
     // The order reads sort by, shared with other lists so names met by one cost the others no
     // collation work. A list given none makes its own at its first read.
     void setNameOrder(std::shared_ptr<NameOrder> order);
@@ -80,12 +87,15 @@ protected:
 
 private:
     void read(const std::string &folder);
+    std::vector<FolderEntry> enumerate(const std::string &folder, BusyCursor &busy);
     void report();
     void reportIfMoved();
 
     FileListModel *m_model;
     FolderReader m_reader;
     std::shared_ptr<NameOrder> m_order;
+    std::string m_offeredFolder;
+    std::optional<std::vector<FolderEntry>> m_offered;
     std::string m_folder;
     QString m_mask = QStringLiteral("*.*");
     int m_lastReported = -1;

@@ -206,6 +206,27 @@ TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
     }
 }
 
+// The file list reads the folder at the moment this list has enumerated it: that one
+// enumeration serves both, and the file list only enters the folder.
+TEST_F(TDirectoryListBoxTest, AMoveEnumeratesTheFolderOnceForBothLists)
+{
+    int folderListReads = 0, fileListReads = 0;
+    const auto counting = [](int &calls) {
+        return FolderReader(::opendir, [&calls](DIR *dir) {
+            ++calls;
+            return ::readdir(dir);
+        });
+    };
+    dirList.setFolderReader(counting(folderListReads));
+    fileList.setFolderReader(counting(fileListReads));
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    doubleClick(rowOf("b"));
+    EXPECT_GT(folderListReads, 0);
+    EXPECT_EQ(fileListReads, 0);
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(fileList.fullPaths(), std::vector<std::string>{folder / "b/in-b.txt"});
+}
+
 // The file list reads the folder after this list has: it can still fail then.
 TEST_F(TDirectoryListBoxTest, AFileListThatCannotFollowMovesTheFolderListBack)
 {
