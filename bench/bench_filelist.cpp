@@ -130,7 +130,7 @@ void BM_FileListReread(benchmark::State &state)
     list.setDirectory(folder);
     list.show();
     QApplication::processEvents();
-    bigfolder::runAgainstRaw(state, folder, 8, [&] {
+    bigfolder::runAgainstRaw(state, folder, 2, [&] {
         list.Update();
         QApplication::processEvents();
     });

@@ -76,12 +76,11 @@ int compareFrom(const KeyItem &a, const KeyItem &b, std::size_t depth)
 // digit first), so a prefix many keys share is read once per key rather than once per
 // comparison. Keys that end together are equal: nameBefore orders those.
 template <typename NameBefore>
-void sortKeys(KeyItem *begin, KeyItem *end, std::size_t depth, std::vector<KeyItem> &spare,
-              const NameBefore &nameBefore)
+void sortKeys(KeyItem *begin, KeyItem *end, std::size_t depth, const NameBefore &nameBefore)
 {
     const auto byName = [&](const KeyItem &a, const KeyItem &b) { return nameBefore(a.id, b.id); };
     for (;;) {
-        const auto count = std::size_t(end - begin);
+        const auto count = std::uint32_t(end - begin);
         if (count < 2)
             return;
         if (count <= SmallSort) {
@@ -91,7 +90,7 @@ void sortKeys(KeyItem *begin, KeyItem *end, std::size_t depth, std::vector<KeyIt
             });
             return;
         }
-        std::array<std::size_t, 257> starts{};
+        std::array<std::uint32_t, 257> starts{};
         for (const KeyItem *item = begin; item != end; ++item)
             ++starts[byteAt(*item, depth) + 1];
         const unsigned first = byteAt(*begin, depth);
@@ -105,18 +104,24 @@ void sortKeys(KeyItem *begin, KeyItem *end, std::size_t depth, std::vector<KeyIt
         }
         for (std::size_t b = 1; b < starts.size(); ++b)
             starts[b] += starts[b - 1];
-        std::array<std::size_t, 256> next;
+        // Each item swapped straight to its byte's part: no second buffer.
+        std::array<std::uint32_t, 256> next;
         std::copy(starts.begin(), starts.end() - 1, next.begin());
-        for (const KeyItem *item = begin; item != end; ++item)
-            spare[next[byteAt(*item, depth)]++] = *item;
-        std::copy(spare.begin(), spare.begin() + std::ptrdiff_t(count), begin);
-        std::sort(begin, begin + std::ptrdiff_t(starts[1]), byName);
+        for (unsigned b = 0; b < 256; ++b) {
+            while (next[b] < starts[b + 1]) {
+                KeyItem item = begin[next[b]];
+                for (unsigned digit = byteAt(item, depth); digit != b; digit = byteAt(item, depth))
+                    std::swap(item, begin[next[digit]++]);
+                begin[next[b]++] = item;
+            }
+        }
+        std::sort(begin, begin + starts[1], byName);
         for (std::size_t b = 1; b < 256; ++b) {
             KeyItem *from = begin + starts[b], *to = begin + starts[b + 1];
             if (to - from < 2)
                 continue;
             advance(from, to, depth + 1);
-            sortKeys(from, to, depth + 1, spare, nameBefore);
+            sortKeys(from, to, depth + 1, nameBefore);
         }
         return;
     }
@@ -230,7 +235,7 @@ void NameOrder::addMissing(const std::vector<std::string> &names,
     growTable(m_entries.size() + missing);
     std::vector<std::uint32_t> added;
     added.reserve(missing);
-    std::vector<std::size_t> missingAt;
+    std::vector<std::uint32_t> missingAt;
     missingAt.reserve(missing);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (ids[i] == NoEntry)
@@ -321,13 +326,16 @@ void NameOrder::insertInOrder(std::vector<std::uint32_t> added)
                         entry.keyLength, id, 0});
         loadWindow(keys.back(), 0);
     }
-    std::vector<KeyItem> spare(keys.size());
-    sortKeys(keys.data(), keys.data() + keys.size(), 0, spare,
-             [this](std::uint32_t a, std::uint32_t b) {
-                 return nameOf(m_entries[a]) < nameOf(m_entries[b]);
-             });
+    sortKeys(keys.data(), keys.data() + keys.size(), 0, [this](std::uint32_t a, std::uint32_t b) {
+        return nameOf(m_entries[a]) < nameOf(m_entries[b]);
+    });
     for (std::size_t i = 0; i < keys.size(); ++i)
         added[i] = keys[i].id;
+    if (m_order.empty()) {
+        m_order = std::move(added);
+        renumber();
+        return;
+    }
     const auto less = [this](std::uint32_t a, std::uint32_t b) { return before(a, b); };
     std::vector<std::uint32_t> merged;
     merged.reserve(m_order.size() + added.size());
