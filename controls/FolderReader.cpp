@@ -5,6 +5,7 @@
 #include "controls/EInOutError.h"
 #include "controls/MaskMatcher.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
@@ -52,6 +53,19 @@ bool canEnterUnlisted(const std::string &folder, int error)
            S_ISDIR(entered.st_mode);
 }
 
+// Room for what a folder of this size holds, so a big folder's list is not copied as it grows:
+// a folder's size grows with its entries (some 20 to 40 bytes each on common file systems),
+// and memory set aside but never filled costs nothing.
+std::size_t expectedEntries(DIR *dir)
+{
+    constexpr std::size_t BytesPerEntry = 16;
+    constexpr std::size_t MostReserved = std::size_t(1) << 22;
+    struct stat folder;
+    if (fstat(dirfd(dir), &folder) != 0 || folder.st_size <= 0)
+        return 0;
+    return std::min(std::size_t(folder.st_size) / BytesPerEntry, MostReserved);
+}
+
 } // namespace
 
 FolderReader::FolderReader(OpenFolder openFolder, ReadEntry readEntry)
@@ -77,6 +91,7 @@ std::vector<FolderEntry> FolderReader::entries(const std::string &folder,
         throw EInOutError(error);
     }
     std::vector<FolderEntry> result;
+    result.reserve(expectedEntries(dir.get()));
     for (;;) {
         errno = 0;
         const dirent *entry = m_readEntry(dir.get());

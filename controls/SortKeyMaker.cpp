@@ -5,8 +5,9 @@
 #include "controls/NameCollation.h"
 
 #include <QStringDecoder>
-#include <QVarLengthArray>
+#include <array>
 #include <unicode/ucol.h>
+#include <vector>
 
 void SortKeyMaker::CollatorCloser::operator()(UCollator *collator) const
 {
@@ -53,20 +54,27 @@ void SortKeyMaker::appendKey(std::string_view name, std::string &key) const
         return;
     }
     // Decoded as decodedName decodes, into a buffer on the stack: no name needs more UTF-16
-    // units than it has bytes.
-    QVarLengthArray<char16_t, 512> text(qsizetype(name.size()) + 1);
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    const qsizetype units =
-        decoder.appendToBuffer(reinterpret_cast<QChar *>(text.data()),
-                               QByteArrayView(name.data(), qsizetype(name.size()))) -
-        reinterpret_cast<QChar *>(text.data());
-    // Most keys fit here; ICU tells the length of one that does not.
-    QVarLengthArray<uint8_t, 1024> bytes(1024);
-    int length =
-        ucol_getSortKey(m_collator.get(), text.data(), int(units), bytes.data(), int(bytes.size()));
-    if (length > bytes.size()) {
-        bytes.resize(length);
-        length = ucol_getSortKey(m_collator.get(), text.data(), int(units), bytes.data(), length);
+    // units than it has bytes. Neither buffer is cleared first: each is written before read.
+    std::array<char16_t, 512> shortText;
+    std::vector<char16_t> longText;
+    char16_t *text = shortText.data();
+    if (name.size() >= shortText.size()) {
+        longText.resize(name.size() + 1);
+        text = longText.data();
     }
-    key.append(reinterpret_cast<const char *>(bytes.data()), std::size_t(length));
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    const auto *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(text),
+                                             QByteArrayView(name.data(), qsizetype(name.size())));
+    const auto units = int(end - reinterpret_cast<QChar *>(text));
+    // Most keys fit here; ICU tells the length of one that does not.
+    std::array<uint8_t, 1024> shortKey;
+    int length =
+        ucol_getSortKey(m_collator.get(), text, units, shortKey.data(), int(shortKey.size()));
+    if (std::size_t(length) <= shortKey.size()) {
+        key.append(reinterpret_cast<const char *>(shortKey.data()), std::size_t(length));
+        return;
+    }
+    std::vector<uint8_t> longKey(static_cast<std::size_t>(length));
+    length = ucol_getSortKey(m_collator.get(), text, units, longKey.data(), length);
+    key.append(reinterpret_cast<const char *>(longKey.data()), std::size_t(length));
 }

@@ -173,6 +173,23 @@ TEST(NameOrder, DropsNamesNoLongerSeenOnceFullAndStillOrders)
     EXPECT_EQ(sortedBy(order, first), sortedByCollator(first, locale));
 }
 
+// Names longer than any file system allows still sort right: their text and key outgrow the
+// buffers most names fit in.
+TEST(NameOrder, OrdersVeryLongNames)
+{
+    const QLocale locale("ru_RU");
+    Names names;
+    for (const char *unit : {"я", "Ё", "a", "日"}) {
+        std::string name;
+        for (int i = 0; i < 700; ++i)
+            name += unit;
+        names.push_back(name + "2");
+        names.push_back(name + "1");
+    }
+    NameOrder order(locale);
+    EXPECT_EQ(sortedBy(order, names), sortedByCollator(names, locale));
+}
+
 TEST(NameOrder, SortsNothingAndOneName)
 {
     NameOrder order;
