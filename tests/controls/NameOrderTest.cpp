@@ -68,6 +68,11 @@ struct OrderCase
     Names expected; // given in reverse and rotated
 };
 
+void PrintTo(const OrderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class NameOrderCases : public ::testing::TestWithParam<OrderCase>
 {
 };

@@ -401,6 +401,29 @@ TEST(TFileListBox, AnOfferedListingServesOnlyAReadAtTheSameMoment)
     EXPECT_EQ(textsOf(list), std::vector<QString>{"on-disk.txt"});
 }
 
+// Two lists sorting by one order (the window's two panes) make each name's key once: the
+// second list's read of the same folder makes none.
+TEST(TFileListBox, ListsSharingAnOrderMakeEachNamesKeyOnce)
+{
+    TestFolder folder;
+    for (const char *name : {"b.txt", "A.txt", "Фото.jpg", "img10.jpg", "img2.jpg"})
+        folder.file(name);
+    const auto order = std::make_shared<NameOrder>();
+    TFileListBox first, second;
+    for (TFileListBox *list : {&first, &second}) {
+        list->setNameOrder(order);
+        list->setDirectory(folder.path());
+    }
+    first.ensureRead();
+    EXPECT_EQ(order->keysMade(), 5u);
+    second.ensureRead();
+    second.setMask("*.jpg");
+    EXPECT_EQ(order->keysMade(), 5u);
+    EXPECT_EQ(textsOf(second), (std::vector<QString>{"img10.jpg", "img2.jpg", "Фото.jpg"}));
+    EXPECT_EQ(textsOf(first),
+              (std::vector<QString>{"A.txt", "b.txt", "img10.jpg", "img2.jpg", "Фото.jpg"}));
+}
+
 // A reset of a long list asks the view for the rows it shows, not for every row: the rows
 // have one size, and nothing measures them all.
 TEST(TFileListBox, AResetOfALongListMeasuresAndPaintsOnlyRowsInView)
