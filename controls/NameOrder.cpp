@@ -16,7 +16,8 @@ constexpr std::size_t MinTableSize = 1024;
 // Fewer new names than the held ones divided by this find their places by binary search;
 // more are merged in one walk.
 constexpr std::size_t SearchRatio = 32;
-constexpr int RadixBits = 11;
+// A read of at least this share of the names held finds its order by counting places.
+constexpr std::size_t DenseRatio = 4;
 // Fewer keys than this are sorted by comparing them whole.
 constexpr std::size_t SmallSort = 48;
 // Table slots are fetched this many names ahead of their search.
@@ -127,47 +128,76 @@ void sortKeys(KeyItem *begin, KeyItem *end, std::size_t depth, const NameBefore 
     }
 }
 
-// Sorts items, each a place in its high half and an index in its low half, by place; items of
-// equal place keep their order. A few counting passes over the bits a place can have.
-void sortByPlace(std::vector<std::uint64_t> &items, std::uint32_t highestPlace)
+// The indices of places in ascending order of place, equal places in index order: a count of
+// each place when places are few beside the indices, else a sort of place and index pairs.
+std::vector<std::uint32_t> byPlace(const std::vector<std::uint32_t> &places, std::size_t placeCount)
 {
-    const int bits = std::max(1, int(std::bit_width(highestPlace)));
-    std::vector<std::uint64_t> spare(items.size());
-    for (int shift = 0; shift < bits; shift += RadixBits) {
-        std::vector<std::size_t> starts((std::size_t(1) << RadixBits) + 1, 0);
-        const auto digitOf = [shift](std::uint64_t item) {
-            return std::size_t((item >> (32 + shift)) & ((1u << RadixBits) - 1));
-        };
-        for (const std::uint64_t item : items)
-            ++starts[digitOf(item) + 1];
-        for (std::size_t d = 1; d < starts.size(); ++d)
-            starts[d] += starts[d - 1];
-        for (const std::uint64_t item : items)
-            spare[starts[digitOf(item)]++] = item;
-        items.swap(spare);
+    std::vector<std::uint32_t> from(places.size());
+    if (places.size() * DenseRatio >= placeCount) {
+        std::vector<std::uint32_t> starts(placeCount + 1, 0);
+        for (const std::uint32_t place : places)
+            ++starts[place + 1];
+        for (std::size_t p = 1; p < starts.size(); ++p)
+            starts[p] += starts[p - 1];
+        for (std::size_t i = 0; i < places.size(); ++i)
+            from[starts[places[i]]++] = std::uint32_t(i);
+        return from;
     }
+    std::vector<std::uint64_t> pairs(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i)
+        pairs[i] = (std::uint64_t(places[i]) << 32) | i;
+    std::sort(pairs.begin(), pairs.end());
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        from[i] = std::uint32_t(pairs[i]);
+    return from;
 }
 
-// Puts the name that item i's low half points to at i, following each cycle of the
-// permutation in place instead of filling a second list; items done point to themselves.
-void moveIntoPlace(std::vector<std::string> &names, std::vector<std::uint64_t> &items)
+// Puts names[from[i]] at i, following each cycle of the permutation in place instead of
+// filling a second list; places done point to themselves.
+void moveIntoPlace(std::vector<std::string> &names, std::vector<std::uint32_t> &from)
 {
-    const auto from = [&items](std::size_t i) { return std::size_t(items[i] & 0xFFFFFFFF); };
-    for (std::size_t start = 0; start < names.size(); ++start) {
-        if (from(start) == start)
+    for (std::uint32_t start = 0; start < names.size(); ++start) {
+        if (from[start] == start)
             continue;
         std::string held = std::move(names[start]);
-        std::size_t at = start;
-        while (from(at) != start) {
-            const std::size_t next = from(at);
+        std::uint32_t at = start;
+        while (from[at] != start) {
+            const std::uint32_t next = from[at];
             names[at] = std::move(names[next]);
-            items[at] = at;
+            from[at] = at;
             at = next;
         }
         names[at] = std::move(held);
-        items[at] = at;
+        from[at] = at;
     }
 }
+
+// Hashes of the names some way ahead of a walk, so their slots can be fetched early.
+class HashesAhead
+{
+public:
+    template <typename NameAt> HashesAhead(std::size_t count, const NameAt &nameAt)
+    {
+        for (std::size_t i = 0; i < std::min(count, FetchAhead); ++i)
+            m_ring[i % m_ring.size()] = hashOf(nameAt(i));
+    }
+    // The hash of name i; the hash of name i + FetchAhead is made now and its slot fetched.
+    template <typename NameAt>
+    std::uint32_t next(std::size_t i, std::size_t count, const NameAt &nameAt,
+                       const std::vector<std::uint64_t> &table)
+    {
+        if (i + FetchAhead < count) {
+            const std::uint32_t ahead = hashOf(nameAt(i + FetchAhead));
+            m_ring[(i + FetchAhead) % m_ring.size()] = ahead;
+            if (!table.empty())
+                __builtin_prefetch(&table[ahead & (table.size() - 1)]);
+        }
+        return m_ring[i % m_ring.size()];
+    }
+
+private:
+    std::array<std::uint32_t, 2 * FetchAhead> m_ring{};
+};
 
 } // namespace
 
@@ -196,57 +226,52 @@ bool NameOrder::before(std::uint32_t a, std::uint32_t b) const
 void NameOrder::sort(std::vector<std::string> &names)
 {
     ++m_sorts;
-    std::vector<std::uint32_t> hashes(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        hashes[i] = hashOf(names[i]);
-    std::vector<std::uint32_t> ids(names.size());
+    const std::size_t count = names.size();
+    const auto nameAt = [&names](std::size_t i) -> std::string_view { return names[i]; };
+    HashesAhead hashes(count, nameAt);
+    std::vector<std::uint32_t> ids(count);
     std::size_t missing = 0, missingBytes = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i + FetchAhead < names.size() && !m_table.empty())
-            __builtin_prefetch(&m_table[hashes[i + FetchAhead] & (m_table.size() - 1)]);
-        ids[i] = find(names[i], hashes[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        ids[i] = find(names[i], hashes.next(i, count, nameAt, m_table));
         if (ids[i] == NoEntry) {
             ++missing;
             missingBytes += names[i].size();
         }
     }
     if (missing > 0)
-        addMissing(names, hashes, ids, missing, missingBytes);
-    std::vector<std::uint64_t> placed(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        Entry &entry = m_entries[ids[i]];
+        addMissing(names, ids, missing, missingBytes);
+    std::vector<std::uint32_t> &places = ids;
+    for (std::uint32_t &id : ids) {
+        Entry &entry = m_entries[id];
         entry.lastSeen = m_sorts;
-        placed[i] = (std::uint64_t(entry.rank) << 32) | i;
+        id = entry.rank;
     }
-    sortByPlace(placed, std::uint32_t(m_order.size()));
-    moveIntoPlace(names, placed);
+    std::vector<std::uint32_t> from = byPlace(places, m_order.size());
+    moveIntoPlace(names, from);
     if (m_entries.size() > m_capacity)
         dropUnseen();
 }
 
 // Room for all of them is made at once; a name twice among them is added once.
-void NameOrder::addMissing(const std::vector<std::string> &names,
-                           const std::vector<std::uint32_t> &hashes,
-                           std::vector<std::uint32_t> &ids, std::size_t missing,
-                           std::size_t missingBytes)
+void NameOrder::addMissing(const std::vector<std::string> &names, std::vector<std::uint32_t> &ids,
+                           std::size_t missing, std::size_t missingBytes)
 {
     m_entries.reserve(m_entries.size() + missing);
     m_bytes.reserve(m_bytes.size() + 3 * missingBytes + 16 * missing);
     growTable(m_entries.size() + missing);
-    std::vector<std::uint32_t> added;
-    added.reserve(missing);
     std::vector<std::uint32_t> missingAt;
     missingAt.reserve(missing);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (ids[i] == NoEntry)
-            missingAt.push_back(i);
+            missingAt.push_back(std::uint32_t(i));
     }
-    const std::size_t mask = m_table.size() - 1;
+    const auto nameAt = [&](std::size_t m) -> std::string_view { return names[missingAt[m]]; };
+    HashesAhead hashes(missingAt.size(), nameAt);
+    std::vector<std::uint32_t> added;
+    added.reserve(missing);
     for (std::size_t m = 0; m < missingAt.size(); ++m) {
-        if (m + FetchAhead < missingAt.size())
-            __builtin_prefetch(&m_table[hashes[missingAt[m + FetchAhead]] & mask]);
-        const std::size_t i = missingAt[m];
-        ids[i] = findOrAdd(names[i], hashes[i], added);
+        const std::uint32_t hash = hashes.next(m, missingAt.size(), nameAt, m_table);
+        ids[missingAt[m]] = findOrAdd(names[missingAt[m]], hash, added);
     }
     insertInOrder(std::move(added));
 }
@@ -282,7 +307,7 @@ std::uint32_t NameOrder::findOrAdd(std::string_view name, std::uint32_t hash,
             return id;
     }
     const auto id = std::uint32_t(m_entries.size());
-    Entry entry{m_bytes.size(), std::uint32_t(name.size()), 0, 0, 0, hash};
+    Entry entry{m_bytes.size(), std::uint32_t(name.size()), 0, 0, 0};
     m_bytes.append(name);
     m_keys.appendKey(name, m_bytes);
     entry.keyLength = std::uint32_t(m_bytes.size() - entry.offset - name.size());
@@ -296,7 +321,7 @@ std::uint32_t NameOrder::findOrAdd(std::string_view name, std::uint32_t hash,
 void NameOrder::placeInTable(std::uint32_t id)
 {
     const std::size_t mask = m_table.size() - 1;
-    const std::uint32_t hash = m_entries[id].hash;
+    const std::uint32_t hash = hashOf(nameOf(m_entries[id]));
     std::size_t slot = hash & mask;
     while (m_table[slot] != 0)
         slot = (slot + 1) & mask;

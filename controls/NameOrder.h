@@ -41,7 +41,6 @@ private:
         std::uint32_t keyLength;
         std::uint32_t rank;     // place among all names held
         std::uint32_t lastSeen; // the sort that last met it
-        std::uint32_t hash;
     };
 
     std::string_view nameOf(const Entry &entry) const;
@@ -49,8 +48,8 @@ private:
     bool before(std::uint32_t a, std::uint32_t b) const;
 
     std::uint32_t find(std::string_view name, std::uint32_t hash) const;
-    void addMissing(const std::vector<std::string> &names, const std::vector<std::uint32_t> &hashes,
-                    std::vector<std::uint32_t> &ids, std::size_t missing, std::size_t missingBytes);
+    void addMissing(const std::vector<std::string> &names, std::vector<std::uint32_t> &ids,
+                    std::size_t missing, std::size_t missingBytes);
     std::uint32_t findOrAdd(std::string_view name, std::uint32_t hash,
                             std::vector<std::uint32_t> &added);
     void placeInTable(std::uint32_t id);
