@@ -7,6 +7,7 @@
 #include <QString>
 #include <dirent.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct FolderEntry
     std::string name;
     EntryKind kind;
 };
+
+// One enumeration that several lists read at the same moment may share.
+using SharedListing = std::shared_ptr<std::vector<FolderEntry>>;
 
 // Reads folders for the lists with readdir, so names that are not valid UTF-8 are kept as
 // bytes. Hidden names, FIFOs, sockets, devices and dangling links are left out.
@@ -48,6 +52,9 @@ public:
 
     static std::vector<std::string> selectFiles(std::vector<FolderEntry> entries,
                                                 const QString &mask, NameOrder &order);
+    // As above, copying the names: the listing may still be read by another list.
+    static std::vector<std::string> selectCopiedFiles(const std::vector<FolderEntry> &entries,
+                                                      const QString &mask, NameOrder &order);
     static std::vector<std::string> selectFolders(const std::vector<FolderEntry> &entries,
                                                   NameOrder &order);
 

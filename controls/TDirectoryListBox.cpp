@@ -46,7 +46,9 @@ private:
 
 } // namespace
 
-TDirectoryListBox::TDirectoryListBox(QWidget *parent)
+TDirectoryListBox::TDirectoryListBox(QWidget *parent) : TDirectoryListBox(nullptr, parent) {}
+
+TDirectoryListBox::TDirectoryListBox(SharedListing workingFolderEntries, QWidget *parent)
     : QListWidget(parent), m_order(std::make_shared<NameOrder>()), m_folder(workingFolder())
 {
     setItemDelegate(new IndentDelegate(this));
@@ -55,7 +57,10 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setIconSize(QSize(ItemHeight - 2, ItemHeight - 2));
-    m_subfolders = readSubfolders(m_folder);
+    if (workingFolderEntries)
+        m_subfolders = takeSubfolders(std::move(workingFolderEntries));
+    else
+        m_subfolders = readSubfolders(m_folder);
     rebuild();
 }
 
@@ -174,8 +179,12 @@ void TDirectoryListBox::moveTo(std::string folder, std::vector<std::string> subf
 // One enumeration serves this list and, at the same moment, its file list.
 std::vector<std::string> TDirectoryListBox::readSubfolders(const std::string &folder)
 {
-    std::vector<FolderEntry> entries = m_reader.entries(folder);
-    std::vector<std::string> subfolders = FolderReader::selectFolders(entries, *m_order);
+    return takeSubfolders(std::make_shared<std::vector<FolderEntry>>(m_reader.entries(folder)));
+}
+
+std::vector<std::string> TDirectoryListBox::takeSubfolders(SharedListing entries)
+{
+    std::vector<std::string> subfolders = FolderReader::selectFolders(*entries, *m_order);
     m_listing = std::move(entries);
     QTimer::singleShot(0, this, [this] { m_listing.reset(); });
     return subfolders;
@@ -185,8 +194,7 @@ void TDirectoryListBox::offerListing()
 {
     if (!m_fileList || !m_listing)
         return;
-    m_fileList->offerListing(m_folder, std::move(*m_listing));
-    m_listing.reset();
+    m_fileList->offerListing(m_folder, std::move(m_listing));
 }
 
 void TDirectoryListBox::rebuild()

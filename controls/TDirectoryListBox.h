@@ -7,7 +7,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,9 @@ class TDirectoryListBox : public QListWidget
     Q_OBJECT
 public:
     explicit TDirectoryListBox(QWidget *parent = nullptr);
+    // Built from the working folder's entries as enumerated just now, which other lists starting
+    // there at the same moment may share; its file list reads them too.
+    explicit TDirectoryListBox(SharedListing workingFolderEntries, QWidget *parent = nullptr);
 
     std::string Directory() const;
     // Moves to folder: no-op for an empty path or the one held (compared as bytes once "." and
@@ -57,6 +59,7 @@ private:
     void openGuarded(int row);
     void moveTo(std::string folder, std::vector<std::string> subfolders);
     std::vector<std::string> readSubfolders(const std::string &folder);
+    std::vector<std::string> takeSubfolders(SharedListing entries);
     void offerListing();
     void rebuild();
     void addEntry(const QString &text, const std::string &path, int depth, bool open);
@@ -67,7 +70,7 @@ private:
     std::vector<std::string> m_subfolders;
     // What the last read enumerated, for the file list's read at the same moment; it lapses
     // when control returns to the event loop.
-    std::optional<std::vector<FolderEntry>> m_listing;
+    SharedListing m_listing;
     QPointer<TFileListBox> m_fileList;
     QPointer<TDriveComboBox> m_driveCombo;
 };

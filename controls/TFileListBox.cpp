@@ -160,6 +160,11 @@ void TFileListBox::setFolderReader(FolderReader reader)
 
 void TFileListBox::offerListing(const std::string &folder, std::vector<FolderEntry> entries)
 {
+    offerListing(folder, std::make_shared<std::vector<FolderEntry>>(std::move(entries)));
+}
+
+void TFileListBox::offerListing(const std::string &folder, SharedListing entries)
+{
     m_offeredFolder = folder;
     m_offered = std::move(entries);
     QTimer::singleShot(0, this, [this] { m_offered.reset(); });
@@ -233,10 +238,9 @@ void TFileListBox::keyPressEvent(QKeyEvent *event)
 void TFileListBox::read(const std::string &folder)
 {
     BusyCursor busy;
-    std::vector<FolderEntry> entries = enumerate(folder, busy);
     if (!m_order)
         m_order = std::make_shared<NameOrder>();
-    auto names = FolderReader::selectFiles(std::move(entries), m_mask, *m_order);
+    auto names = select(folder, busy);
     m_folder = folder;
     m_model->setNames(std::move(names));
     scrollToTop();
@@ -244,20 +248,29 @@ void TFileListBox::read(const std::string &folder)
     report();
 }
 
-std::vector<FolderEntry> TFileListBox::enumerate(const std::string &folder, BusyCursor &busy)
+std::vector<std::string> TFileListBox::select(const std::string &folder, BusyCursor &busy)
 {
-    if (m_offered && m_offeredFolder == folder) {
-        std::vector<FolderEntry> entries = std::move(*m_offered);
-        m_offered.reset();
+    if (SharedListing offered = takeOffered(folder)) {
         m_reader.checkFolder(folder);
-        if (entries.size() >= BusyThreshold)
+        if (offered->size() >= BusyThreshold)
             busy.activate();
-        return entries;
+        // The last list to read the listing may take its names.
+        if (offered.use_count() == 1)
+            return FolderReader::selectFiles(std::move(*offered), m_mask, *m_order);
+        return FolderReader::selectCopiedFiles(*offered, m_mask, *m_order);
     }
-    return m_reader.entries(folder, [&busy](std::size_t kept) {
+    auto entries = m_reader.entries(folder, [&busy](std::size_t kept) {
         if (kept >= BusyThreshold)
             busy.activate();
     });
+    return FolderReader::selectFiles(std::move(entries), m_mask, *m_order);
+}
+
+SharedListing TFileListBox::takeOffered(const std::string &folder)
+{
+    if (m_offeredFolder != folder)
+        return {};
+    return std::move(m_offered);
 }
 
 void TFileListBox::report()

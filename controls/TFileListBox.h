@@ -69,6 +69,8 @@ public:
     // to the event loop. The list still enters the folder itself. Then they lapse, so a read
     // never shows an old listing.
     void offerListing(const std::string &folder, std::vector<FolderEntry> entries);
+    // As above, for a listing other lists may read too: the names are copied while they do.
+    void offerListing(const std::string &folder, SharedListing entries);
     // The order reads sort by, shared with other lists so names met by one cost the others no
     // collation work. A list given none makes its own at its first read.
     void setNameOrder(std::shared_ptr<NameOrder> order);
@@ -87,7 +89,8 @@ protected:
 
 private:
     void read(const std::string &folder);
-    std::vector<FolderEntry> enumerate(const std::string &folder, BusyCursor &busy);
+    std::vector<std::string> select(const std::string &folder, BusyCursor &busy);
+    SharedListing takeOffered(const std::string &folder);
     void report();
     void reportIfMoved();
 
@@ -95,7 +98,7 @@ private:
     FolderReader m_reader;
     std::shared_ptr<NameOrder> m_order;
     std::string m_offeredFolder;
-    std::optional<std::vector<FolderEntry>> m_offered;
+    SharedListing m_offered;
     std::string m_folder;
     QString m_mask = QStringLiteral("*.*");
     int m_lastReported = -1;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/FolderReader.h"
 #include "engine/BatchRun.h"
 
 #include <QPointer>
@@ -56,7 +57,7 @@ private:
                             QLineEdit *, QLabel *>;
 
     // A pane's box with its drive picker, folder list, file list, mask field and count label.
-    Pane createPane(int side, int left, const QString &caption);
+    Pane createPane(int side, int left, const QString &caption, SharedListing startEntries);
     void createNameOptions();
     void createModeControls();
     void createPreview();
