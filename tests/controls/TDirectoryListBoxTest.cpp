@@ -312,3 +312,45 @@ TEST_F(TDirectoryListBoxTest, ShowsWholeRowsOfSixteenPixels)
 }
 
 } // namespace
+
+// Two panes starting in the working folder at the same moment read one enumeration of it:
+// both folder lists and both file lists show that listing, not the folder as it is now, and
+// the first file list to read it leaves it whole for the second. Once the event loop has run,
+// a read enumerates the folder again.
+TEST(TDirectoryListBox, PanesBuiltFromOneListingShowItAndLaterReadsEnumerateAfresh)
+{
+    TestFolder folder;
+    folder.file("on-disk.txt");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    auto listing = std::make_shared<std::vector<FolderEntry>>(
+        std::vector<FolderEntry>{{"listed.txt", EntryKind::File},
+                                 {"another.jpg", EntryKind::File},
+                                 {"sub", EntryKind::Folder}});
+    TDirectoryListBox folders1(listing), folders2(listing);
+    listing.reset();
+    TFileListBox files1, files2;
+    folders1.setFileList(&files1);
+    folders2.setFileList(&files2);
+    files1.ensureRead();
+    files2.ensureRead();
+    std::filesystem::current_path(previous);
+
+    const QString listed = QStringLiteral("listed.txt"), another = QStringLiteral("another.jpg");
+    for (const TFileListBox *files : {&files1, &files2}) {
+        EXPECT_EQ(files->count(), 2);
+        EXPECT_EQ(files->itemText(0), another);
+        EXPECT_EQ(files->itemText(1), listed);
+    }
+    for (const TDirectoryListBox *folders : {&folders1, &folders2}) {
+        EXPECT_EQ(folders->Directory(), folder.path());
+        EXPECT_EQ(entriesOf(*folders).back(), QStringLiteral("sub"));
+    }
+
+    QCoreApplication::processEvents();
+    for (TFileListBox *files : {&files1, &files2}) {
+        files->setMask(QStringLiteral("*.txt"));
+        ASSERT_EQ(files->count(), 1);
+        EXPECT_EQ(files->itemText(0), QStringLiteral("on-disk.txt"));
+    }
+}
