@@ -2,153 +2,101 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of reading a file list of 100,000 names, against a bare readdir loop over the same
 // folder timed in the same iterations.
+#include "common/BigFolder.h"
+#include "controls/FileListModel.h"
 #include "controls/FolderReader.h"
 #include "controls/MaskMatcher.h"
 #include "controls/TFileListBox.h"
 #include "support/OffscreenByDefault.h"
 
 #include <QApplication>
-#include <algorithm>
+#include <QListView>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
-#include <time.h>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
+using bigfolder::median;
+using bigfolder::threadSeconds;
 
 constexpr int FileCount = 100000;
 const QString AllFiles = QStringLiteral("*.*");
+const QLocale Russian("ru_RU");
 
-std::string benchFolder;
+// Folders of mixed names by their number of files, made on first use.
+std::map<int, std::string> benchFolders;
 
-std::string mixedName(int i)
+const std::string &folderOf(int fileCount)
 {
-    switch (i % 8) {
-    case 0:
-        return "Фото_" + std::to_string(i) + ".jpg";
-    case 1:
-        return "Отчёт " + std::to_string(i) + ".DOCX";
-    case 2:
-        return "IMG_" + std::to_string(i) + ".JPG";
-    case 3:
-        return "Img_" + std::to_string(i) + ".jpeg";
-    case 4:
-        return "notes-" + std::to_string(i) + ".txt";
-    default:
-        return "img_" + std::to_string(i) + ".jpg";
-    }
+    auto found = benchFolders.find(fileCount);
+    if (found == benchFolders.end())
+        found = benchFolders.emplace(fileCount, bigfolder::makeFolder(fileCount)).first;
+    return found->second;
 }
 
-std::string makeFolder()
-{
-    std::string path = (fs::temp_directory_path() / "quillory-bench-XXXXXX").string();
-    if (!mkdtemp(path.data()))
-        std::abort();
-    for (int i = 0; i < FileCount; ++i)
-        close(open((path + '/' + mixedName(i)).c_str(), O_CREAT | O_WRONLY, 0644));
-    for (int i = 0; i < 20; ++i) {
-        close(open((path + "/.hidden" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0644));
-        fs::create_directory(path + "/Папка " + std::to_string(i));
-    }
-    return path;
-}
-
-// The baseline: names out of readdir, nothing more.
-std::size_t rawReaddir(const std::string &folder)
-{
-    DIR *dir = opendir(folder.c_str());
-    std::size_t visible = 0;
-    while (const dirent *entry = readdir(dir))
-        visible += entry->d_name[0] != '.';
-    closedir(dir);
-    return visible;
-}
-
-// CPU time of this thread: the machine is shared, and time spent waiting for other processes
-// would blur the ratio.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values)
-{
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
-// Times op in each iteration and, outside the benchmark's own timing, the raw loop right after
-// it; reports the ratio of their medians, which bursts of load on the machine hardly move.
 template <typename Op> void runAgainstRaw(benchmark::State &state, double bar, Op op)
 {
-    std::vector<double> opSeconds, rawSeconds;
-    for (auto _ : state) {
-        const double start = threadSeconds();
-        op();
-        opSeconds.push_back(threadSeconds() - start);
-        state.PauseTiming();
-        const double rawStart = threadSeconds();
-        benchmark::DoNotOptimize(rawReaddir(benchFolder));
-        rawSeconds.push_back(threadSeconds() - rawStart);
-        state.ResumeTiming();
-    }
-    const double opMedian = median(opSeconds), rawMedian = median(rawSeconds);
-    state.counters["raw_cpu_ms"] = rawMedian * 1e3;
-    state.counters["op_cpu_ms"] = opMedian * 1e3;
-    state.counters["x_raw"] = opMedian / rawMedian;
-    if (bar > 0)
-        state.counters["bar_x_raw"] = bar;
-}
-
-NameCollation russian()
-{
-    return NameCollation(QLocale("ru_RU"));
+    bigfolder::runAgainstRaw(state, folderOf(FileCount), bar, op);
 }
 
 void BM_RawReaddir(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(rawReaddir(benchFolder));
+        benchmark::DoNotOptimize(bigfolder::rawReaddir(folderOf(FileCount)));
 }
 
-// Enumerate, filter, match and sort: what the list needs before it can show anything.
+// Enumerate, filter, match and sort, as a keystroke does: the names are known from earlier
+// reads.
 void BM_Reader(benchmark::State &state)
 {
     const FolderReader reader;
-    const NameCollation collation = russian();
+    NameOrder order{Russian};
     runAgainstRaw(state, 6, [&] {
-        benchmark::DoNotOptimize(reader.readFiles(benchFolder, AllFiles, collation));
+        benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), AllFiles, order));
     });
 }
 
 void BM_ReaderTwoPieceMask(benchmark::State &state)
 {
     const FolderReader reader;
-    const NameCollation collation = russian();
+    NameOrder order{Russian};
     runAgainstRaw(state, 6, [&] {
-        benchmark::DoNotOptimize(reader.readFiles(benchFolder, "*.JPG;ф*", collation));
+        benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), "*.JPG;ф*", order));
     });
 }
 
-// The reader again, phase by phase, as selectFiles does it: where its time goes.
+// The first read of a folder whose names are all new: every name's collation key is made.
+void BM_ReaderNewNames(benchmark::State &state)
+{
+    const FolderReader reader;
+    std::optional<NameOrder> order(std::in_place, Russian);
+    bigfolder::runAgainstRaw(
+        state, folderOf(FileCount), 6,
+        [&] { benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), AllFiles, *order)); },
+        [&] { order.emplace(Russian); });
+}
+
+// A keystroke's read phase by phase, as TFileListBox does it: where its time goes. The model
+// phase is the reset of a shown list's model and the events that follow it.
 void BM_ReaderSplit(benchmark::State &state)
 {
     const FolderReader reader;
-    const NameCollation collation = russian();
+    NameOrder order{Russian};
     const QString mask = state.range(0) ? QStringLiteral("*.JPG;ф*") : AllFiles;
-    std::vector<double> enumerate, match, sort;
+    FileListModel model;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(148, 69);
+    view.show();
+    std::vector<double> enumerate, match, sort, reset;
     runAgainstRaw(state, 6, [&] {
         const double start = threadSeconds();
-        std::vector<FolderEntry> entries = reader.entries(benchFolder);
+        std::vector<FolderEntry> entries = reader.entries(folderOf(FileCount));
         const double enumerated = threadSeconds();
         const MaskMatcher matcher(mask);
         std::vector<std::string> listed;
@@ -158,26 +106,32 @@ void BM_ReaderSplit(benchmark::State &state)
                 listed.push_back(std::move(entry.name));
         }
         const double matched = threadSeconds();
-        collation.sort(listed);
-        sort.push_back(threadSeconds() - matched);
+        order.sort(listed);
+        const double sorted = threadSeconds();
+        model.setNames(std::move(listed));
+        QApplication::processEvents();
+        reset.push_back(threadSeconds() - sorted);
+        sort.push_back(sorted - matched);
         match.push_back(matched - enumerated);
         enumerate.push_back(enumerated - start);
-        benchmark::DoNotOptimize(listed);
     });
     state.counters["enumerate_cpu_ms"] = median(enumerate) * 1e3;
     state.counters["match_cpu_ms"] = median(match) * 1e3;
-    state.counters["sort_cpu_ms"] = median(sort) * 1e3;
+    state.counters["order_cpu_ms"] = median(sort) * 1e3;
+    state.counters["model_cpu_ms"] = median(reset) * 1e3;
 }
 
-// One keystroke in the mask field: the whole re-read, model reset and relayout included.
+// One keystroke in the mask field: the whole re-read, model reset and relayout included, in a
+// folder of as many files as the argument says.
 void BM_FileListReread(benchmark::State &state)
 {
+    const std::string &folder = folderOf(int(state.range(0)));
     TFileListBox list;
     list.resize(148, 69);
-    list.setDirectory(benchFolder);
+    list.setDirectory(folder);
     list.show();
     QApplication::processEvents();
-    runAgainstRaw(state, 8, [&] {
+    bigfolder::runAgainstRaw(state, folder, 2, [&] {
         list.Update();
         QApplication::processEvents();
     });
@@ -187,8 +141,9 @@ void BM_FileListReread(benchmark::State &state)
 BENCHMARK(BM_RawReaddir)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReaderTwoPieceMask)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReaderNewNames)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReaderSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_FileListReread)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FileListReread)->Arg(FileCount)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 
@@ -201,9 +156,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchFolder = makeFolder();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(benchFolder);
+    for (const auto &[count, folder] : benchFolders)
+        std::filesystem::remove_all(folder);
     return 0;
 }

@@ -5,10 +5,12 @@
 #include "controls/EInOutError.h"
 #include "controls/MaskMatcher.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <type_traits>
 
 namespace {
 
@@ -52,6 +54,19 @@ bool canEnterUnlisted(const std::string &folder, int error)
            S_ISDIR(entered.st_mode);
 }
 
+// Room for what a folder of this size holds, so a big folder's list is not copied as it grows:
+// a folder's size grows with its entries (some 20 to 40 bytes each on common file systems),
+// and memory set aside but never filled costs nothing.
+std::size_t expectedEntries(DIR *dir)
+{
+    constexpr std::size_t BytesPerEntry = 16;
+    constexpr std::size_t MostReserved = std::size_t(1) << 22;
+    struct stat folder;
+    if (fstat(dirfd(dir), &folder) != 0 || folder.st_size <= 0)
+        return 0;
+    return std::min(std::size_t(folder.st_size) / BytesPerEntry, MostReserved);
+}
+
 } // namespace
 
 FolderReader::FolderReader(OpenFolder openFolder, ReadEntry readEntry)
@@ -77,6 +92,7 @@ std::vector<FolderEntry> FolderReader::entries(const std::string &folder,
         throw EInOutError(error);
     }
     std::vector<FolderEntry> result;
+    result.reserve(expectedEntries(dir.get()));
     for (;;) {
         errno = 0;
         const dirent *entry = m_readEntry(dir.get());
@@ -96,20 +112,22 @@ std::vector<FolderEntry> FolderReader::entries(const std::string &folder,
 }
 
 std::vector<std::string> FolderReader::readFiles(const std::string &folder, const QString &mask,
-                                                 const NameCollation &collation) const
+                                                 NameOrder &order) const
 {
-    return selectFiles(entries(folder), mask, collation);
+    return selectFiles(entries(folder), mask, order);
 }
 
 std::vector<std::string> FolderReader::readFolders(const std::string &folder,
-                                                   const NameCollation &collation) const
+                                                   NameOrder &order) const
 {
-    return selectFolders(entries(folder), collation);
+    return selectFolders(entries(folder), order);
 }
 
-std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entries,
-                                                   const QString &mask,
-                                                   const NameCollation &collation)
+namespace {
+
+// Names are moved out of entries that may be changed, copied out of const ones.
+template <typename Entries>
+std::vector<std::string> matchingFiles(Entries &&entries, const QString &mask, NameOrder &order)
 {
     const MaskMatcher matcher(mask);
     std::vector<std::string> listed;
@@ -118,21 +136,39 @@ std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entr
         if (entry.kind != EntryKind::File)
             continue;
         const int count = matcher.matchCount(entry.name);
-        for (int i = 0; i < count; ++i)
-            listed.push_back(i + 1 < count ? entry.name : std::move(entry.name));
+        for (int i = 0; i < count; ++i) {
+            if constexpr (std::is_const_v<std::remove_reference_t<decltype(entry)>>)
+                listed.push_back(entry.name);
+            else
+                listed.push_back(i + 1 < count ? entry.name : std::move(entry.name));
+        }
     }
-    collation.sort(listed);
+    order.sort(listed);
     return listed;
 }
 
-std::vector<std::string> FolderReader::selectFolders(std::vector<FolderEntry> entries,
-                                                     const NameCollation &collation)
+} // namespace
+
+std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entries,
+                                                   const QString &mask, NameOrder &order)
+{
+    return matchingFiles(entries, mask, order);
+}
+
+std::vector<std::string> FolderReader::selectCopiedFiles(const std::vector<FolderEntry> &entries,
+                                                         const QString &mask, NameOrder &order)
+{
+    return matchingFiles(entries, mask, order);
+}
+
+std::vector<std::string> FolderReader::selectFolders(const std::vector<FolderEntry> &entries,
+                                                     NameOrder &order)
 {
     std::vector<std::string> listed;
-    for (auto &entry : entries) {
+    for (const auto &entry : entries) {
         if (entry.kind == EntryKind::Folder)
-            listed.push_back(std::move(entry.name));
+            listed.push_back(entry.name);
     }
-    collation.sort(listed);
+    order.sort(listed);
     return listed;
 }

@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls/NameCollation.h"
+#include "controls/NameOrder.h"
 
 #include <QString>
 #include <dirent.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct FolderEntry
     std::string name;
     EntryKind kind;
 };
+
+// One enumeration that several lists read at the same moment may share.
+using SharedListing = std::shared_ptr<std::vector<FolderEntry>>;
 
 // Reads folders for the lists with readdir, so names that are not valid UTF-8 are kept as
 // bytes. Hidden names, FIFOs, sockets, devices and dangling links are left out.
@@ -42,16 +46,17 @@ public:
 
     // The files of folder that mask matches, in list order.
     std::vector<std::string> readFiles(const std::string &folder, const QString &mask,
-                                       const NameCollation &collation) const;
+                                       NameOrder &order) const;
     // The subfolders of folder, in list order.
-    std::vector<std::string> readFolders(const std::string &folder,
-                                         const NameCollation &collation) const;
+    std::vector<std::string> readFolders(const std::string &folder, NameOrder &order) const;
 
     static std::vector<std::string> selectFiles(std::vector<FolderEntry> entries,
-                                                const QString &mask,
-                                                const NameCollation &collation);
-    static std::vector<std::string> selectFolders(std::vector<FolderEntry> entries,
-                                                  const NameCollation &collation);
+                                                const QString &mask, NameOrder &order);
+    // As above, copying the names: the listing may still be read by another list.
+    static std::vector<std::string> selectCopiedFiles(const std::vector<FolderEntry> &entries,
+                                                      const QString &mask, NameOrder &order);
+    static std::vector<std::string> selectFolders(const std::vector<FolderEntry> &entries,
+                                                  NameOrder &order);
 
 private:
     OpenFolder m_openFolder;

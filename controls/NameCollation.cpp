@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <numeric>
 
-QString decodedName(const std::string &name)
+QString decodedName(std::string_view name)
 {
     return QFile::decodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size())));
 }

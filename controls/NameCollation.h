@@ -6,11 +6,12 @@
 #include <QLocale>
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The display form of a name, which stays bytes everywhere else: bytes that are not UTF-8
 // show as U+FFFD.
-QString decodedName(const std::string &name);
+QString decodedName(std::string_view name);
 
 // The order of the lists: the locale's collation without regard to case, digits as characters,
 // names that collate equal (IMG1, Img1) ordered by their bytes, so the order is total.

@@ -5,12 +5,14 @@
 #include "controls/FolderPath.h"
 #include "controls/HandlerGuard.h"
 #include "controls/ListBoxLook.h"
+#include "controls/NameCollation.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 
@@ -44,8 +46,10 @@ private:
 
 } // namespace
 
-TDirectoryListBox::TDirectoryListBox(QWidget *parent)
-    : QListWidget(parent), m_folder(workingFolder())
+TDirectoryListBox::TDirectoryListBox(QWidget *parent) : TDirectoryListBox(nullptr, parent) {}
+
+TDirectoryListBox::TDirectoryListBox(SharedListing workingFolderEntries, QWidget *parent)
+    : QListWidget(parent), m_order(std::make_shared<NameOrder>()), m_folder(workingFolder())
 {
     setItemDelegate(new IndentDelegate(this));
     applyListBoxLook(this);
@@ -53,7 +57,10 @@ TDirectoryListBox::TDirectoryListBox(QWidget *parent)
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setIconSize(QSize(ItemHeight - 2, ItemHeight - 2));
-    m_subfolders = m_reader.readFolders(m_folder, NameCollation());
+    if (workingFolderEntries)
+        m_subfolders = takeSubfolders(std::move(workingFolderEntries));
+    else
+        m_subfolders = readSubfolders(m_folder);
     rebuild();
 }
 
@@ -71,11 +78,12 @@ void TDirectoryListBox::setDirectory(const std::string &folder)
     const std::string target = normalFolder(folder);
     if (target == m_folder)
         return;
-    std::vector<std::string> subfolders = m_reader.readFolders(target, NameCollation());
+    std::vector<std::string> subfolders = readSubfolders(target);
     std::string previous = m_folder;
     std::vector<std::string> previousSubfolders = m_subfolders;
     moveTo(target, std::move(subfolders));
     try {
+        offerListing();
         if (m_fileList)
             m_fileList->setDirectory(m_folder);
     } catch (...) {
@@ -88,6 +96,7 @@ void TDirectoryListBox::setDirectory(const std::string &folder)
 void TDirectoryListBox::setFileList(TFileListBox *fileList)
 {
     m_fileList = fileList;
+    offerListing();
     if (m_fileList)
         m_fileList->setDirectory(m_folder);
 }
@@ -121,6 +130,11 @@ void TDirectoryListBox::openEntry(int row)
 void TDirectoryListBox::setFolderReader(FolderReader reader)
 {
     m_reader = std::move(reader);
+}
+
+void TDirectoryListBox::setNameOrder(std::shared_ptr<NameOrder> order)
+{
+    m_order = order ? std::move(order) : std::make_shared<NameOrder>();
 }
 
 void TDirectoryListBox::resizeEvent(QResizeEvent *event)
@@ -160,6 +174,27 @@ void TDirectoryListBox::moveTo(std::string folder, std::vector<std::string> subf
     if (m_driveCombo)
         m_driveCombo->followFolder(m_folder);
     rebuild();
+}
+
+// One enumeration serves this list and, at the same moment, its file list.
+std::vector<std::string> TDirectoryListBox::readSubfolders(const std::string &folder)
+{
+    return takeSubfolders(std::make_shared<std::vector<FolderEntry>>(m_reader.entries(folder)));
+}
+
+std::vector<std::string> TDirectoryListBox::takeSubfolders(SharedListing entries)
+{
+    std::vector<std::string> subfolders = FolderReader::selectFolders(*entries, *m_order);
+    m_listing = std::move(entries);
+    QTimer::singleShot(0, this, [this] { m_listing.reset(); });
+    return subfolders;
+}
+
+void TDirectoryListBox::offerListing()
+{
+    if (!m_fileList || !m_listing)
+        return;
+    m_fileList->offerListing(m_folder, std::move(m_listing));
 }
 
 void TDirectoryListBox::rebuild()

@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class TDirectoryListBox : public QListWidget
     Q_OBJECT
 public:
     explicit TDirectoryListBox(QWidget *parent = nullptr);
+    // Built from the working folder's entries as enumerated just now, which other lists starting
+    // there at the same moment may share; its file list reads them too.
+    explicit TDirectoryListBox(SharedListing workingFolderEntries, QWidget *parent = nullptr);
 
     std::string Directory() const;
     // Moves to folder: no-op for an empty path or the one held (compared as bytes once "." and
@@ -40,6 +44,8 @@ public:
 
     // Replaces how folders are opened (tests make folders fail this way).
     void setFolderReader(FolderReader reader);
+    // The order subfolders are sorted by from the next move on, shared with other lists.
+    void setNameOrder(std::shared_ptr<NameOrder> order);
 
 signals:
     void changed();
@@ -52,12 +58,19 @@ protected:
 private:
     void openGuarded(int row);
     void moveTo(std::string folder, std::vector<std::string> subfolders);
+    std::vector<std::string> readSubfolders(const std::string &folder);
+    std::vector<std::string> takeSubfolders(SharedListing entries);
+    void offerListing();
     void rebuild();
     void addEntry(const QString &text, const std::string &path, int depth, bool open);
 
     FolderReader m_reader;
+    std::shared_ptr<NameOrder> m_order;
     std::string m_folder;
     std::vector<std::string> m_subfolders;
+    // What the last read enumerated, for the file list's read at the same moment; it lapses
+    // when control returns to the event loop.
+    SharedListing m_listing;
     QPointer<TFileListBox> m_fileList;
     QPointer<TDriveComboBox> m_driveCombo;
 };

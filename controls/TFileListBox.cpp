@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 
 namespace {
 
@@ -157,6 +158,23 @@ void TFileListBox::setFolderReader(FolderReader reader)
     m_reader = std::move(reader);
 }
 
+void TFileListBox::offerListing(const std::string &folder, std::vector<FolderEntry> entries)
+{
+    offerListing(folder, std::make_shared<std::vector<FolderEntry>>(std::move(entries)));
+}
+
+void TFileListBox::offerListing(const std::string &folder, SharedListing entries)
+{
+    m_offeredFolder = folder;
+    m_offered = std::move(entries);
+    QTimer::singleShot(0, this, [this] { m_offered.reset(); });
+}
+
+void TFileListBox::setNameOrder(std::shared_ptr<NameOrder> order)
+{
+    m_order = std::move(order);
+}
+
 void TFileListBox::showEvent(QShowEvent *event)
 {
     QListView::showEvent(event);
@@ -220,16 +238,39 @@ void TFileListBox::keyPressEvent(QKeyEvent *event)
 void TFileListBox::read(const std::string &folder)
 {
     BusyCursor busy;
-    std::vector<FolderEntry> entries = m_reader.entries(folder, [&busy](std::size_t kept) {
-        if (kept >= BusyThreshold)
-            busy.activate();
-    });
-    auto names = FolderReader::selectFiles(std::move(entries), m_mask, NameCollation());
+    if (!m_order)
+        m_order = std::make_shared<NameOrder>();
+    auto names = select(folder, busy);
     m_folder = folder;
     m_model->setNames(std::move(names));
     scrollToTop();
     m_read = true;
     report();
+}
+
+std::vector<std::string> TFileListBox::select(const std::string &folder, BusyCursor &busy)
+{
+    if (SharedListing offered = takeOffered(folder)) {
+        m_reader.checkFolder(folder);
+        if (offered->size() >= BusyThreshold)
+            busy.activate();
+        // The last list to read the listing may take its names.
+        if (offered.use_count() == 1)
+            return FolderReader::selectFiles(std::move(*offered), m_mask, *m_order);
+        return FolderReader::selectCopiedFiles(*offered, m_mask, *m_order);
+    }
+    auto entries = m_reader.entries(folder, [&busy](std::size_t kept) {
+        if (kept >= BusyThreshold)
+            busy.activate();
+    });
+    return FolderReader::selectFiles(std::move(entries), m_mask, *m_order);
+}
+
+SharedListing TFileListBox::takeOffered(const std::string &folder)
+{
+    if (m_offeredFolder != folder)
+        return {};
+    return std::move(m_offered);
 }
 
 void TFileListBox::report()

@@ -5,9 +5,12 @@
 #include "controls/FolderReader.h"
 
 #include <QListView>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class BusyCursor;
 class FileListModel;
 
 // Stand-in for the VCL file list: the sorted, mask-filtered files of one folder.
@@ -61,6 +64,16 @@ public:
 
     // Replaces how folders are opened (tests make folders fail this way).
     void setFolderReader(FolderReader reader);
+    // The entries of folder, enumerated just now by this pane's folder list: the next read of
+    // that folder uses them instead of enumerating it again, if it comes before control returns
+    // to the event loop. The list still enters the folder itself. Then they lapse, so a read
+    // never shows an old listing.
+    void offerListing(const std::string &folder, std::vector<FolderEntry> entries);
+    // As above, for a listing other lists may read too: the names are copied while they do.
+    void offerListing(const std::string &folder, SharedListing entries);
+    // The order reads sort by, shared with other lists so names met by one cost the others no
+    // collation work. A list given none makes its own at its first read.
+    void setNameOrder(std::shared_ptr<NameOrder> order);
 
 signals:
     void changed();
@@ -76,11 +89,16 @@ protected:
 
 private:
     void read(const std::string &folder);
+    std::vector<std::string> select(const std::string &folder, BusyCursor &busy);
+    SharedListing takeOffered(const std::string &folder);
     void report();
     void reportIfMoved();
 
     FileListModel *m_model;
     FolderReader m_reader;
+    std::shared_ptr<NameOrder> m_order;
+    std::string m_offeredFolder;
+    SharedListing m_offered;
     std::string m_folder;
     QString m_mask = QStringLiteral("*.*");
     int m_lastReported = -1;

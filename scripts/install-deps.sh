@@ -12,6 +12,8 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
+  # Collation keys as bytes from the collator Qt itself uses.
+  libicu-dev
   # The SVG icon engine: the application icon is an SVG.
   libqt6svg6
   # Sans faces with Cyrillic that keep the fixed pixel layout (condensed in -extra).

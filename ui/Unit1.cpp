@@ -3,8 +3,10 @@
 #include "ui/Unit1.h"
 
 #include "controls/BusyCursor.h"
+#include "controls/FolderPath.h"
 #include "controls/HandlerGuard.h"
 #include "controls/InputBlocker.h"
+#include "controls/NameOrder.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
@@ -99,7 +101,7 @@ QString countCaption(int count)
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TForm1::TForm1(QWidget *parent) : QWidget(parent), m_nameOrder(std::make_shared<NameOrder>())
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
@@ -117,12 +119,16 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     setPalette(navy);
     m_inputBlocker = new InputBlocker(this);
 
+    // Both panes start in the working folder at the same moment: one enumeration serves both.
+    // Every later read enumerates afresh.
+    SharedListing startEntries =
+        std::make_shared<std::vector<FolderEntry>>(FolderReader().entries(workingFolder()));
     // Creation order is stacking order: Edit_Mask lies over RGroup, BitBtn1 over both panes.
     std::tie(GBox1, DCBox1, DLBox1, FLBox1, Edit1, Lab1) =
-        createPane(1, 12, QStringLiteral("   Откуда   "));
+        createPane(1, 12, QStringLiteral("   Откуда   "), startEntries);
     createNameOptions();
     std::tie(GBox2, DCBox2, DLBox2, FLBox2, Edit2, Lab2) =
-        createPane(2, 202, QStringLiteral("   Куда   "));
+        createPane(2, 202, QStringLiteral("   Куда   "), std::move(startEntries));
     createModeControls();
     createPreview();
     createExtensionChoice();
@@ -138,15 +144,16 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     centerOnDesktop(this);
 }
 
-TForm1::Pane TForm1::createPane(int side, int left, const QString &caption)
+TForm1::Pane TForm1::createPane(int side, int left, const QString &caption,
+                                SharedListing startEntries)
 {
     const QString n = QString::number(side);
     auto *box =
         place(new QGroupBox(caption, this), QStringLiteral("GBox") + n, QRect(left, 8, 180, 240));
     auto *drives =
         place(new TDriveComboBox(box), QStringLiteral("DCBox") + n, QRect(16, 24, 148, 19));
-    auto *folders =
-        place(new TDirectoryListBox(box), QStringLiteral("DLBox") + n, QRect(16, 48, 148, 84));
+    auto *folders = place(new TDirectoryListBox(std::move(startEntries), box),
+                          QStringLiteral("DLBox") + n, QRect(16, 48, 148, 84));
     auto *files =
         place(new TFileListBox(box), QStringLiteral("FLBox") + n, QRect(16, 137, 148, 69));
     auto *mask = createEdit(box, QStringLiteral("Edit") + n, QRect(16, 211, 36, 20),
@@ -160,6 +167,8 @@ TForm1::Pane TForm1::createPane(int side, int left, const QString &caption)
     useWindowColour(drives);
     useWindowColour(folders);
     useWindowColour(files);
+    folders->setNameOrder(m_nameOrder);
+    files->setNameOrder(m_nameOrder);
     files->setMask(mask->text());
     folders->setFileList(files);
     drives->setVolumeFolders(&m_volumeFolders);

@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/FolderReader.h"
 #include "controls/Volumes.h"
 #include "engine/BatchRun.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <tuple>
 
 class InputBlocker;
+class NameOrder;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -55,7 +58,7 @@ private:
                             QLineEdit *, QLabel *>;
 
     // A pane's box with its drive picker, folder list, file list, mask field and count label.
-    Pane createPane(int side, int left, const QString &caption);
+    Pane createPane(int side, int left, const QString &caption, SharedListing startEntries);
     void createNameOptions();
     void createModeControls();
     void createPreview();
@@ -101,6 +104,8 @@ private:
     QPushButton *BitBtn1 = nullptr;
     VolumeFolders m_volumeFolders;
 
+    // Both panes' lists sort by it: names one pane has met cost the other no collation work.
+    std::shared_ptr<NameOrder> m_nameOrder;
     QPointer<QWidget> m_helpWindow;
     InputBlocker *m_inputBlocker = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
+#include "controls/NameCollation.h"
+#include "controls/NameOrder.h"
 #include "support/CaseName.h"
 #include "support/ExpectIoError.h"
 #include "support/TempFolder.h"
@@ -49,7 +51,7 @@ protected:
     }
 
     TempFolder folder;
-    const NameCollation collation{QLocale("en_US")};
+    NameOrder collation{QLocale("en_US")};
 };
 
 TEST_F(FolderReaderTest, ListsFilesAndLinksToFilesOnly)
@@ -115,7 +117,8 @@ TEST(FolderReader, KeepsNamesThatAreNotUtf8SoTheirPathLeadsBack)
 {
     TempFolder folder;
     folder.write("caf\xe9.txt", "latin-1 name");
-    const auto listed = FolderReader().readFiles(folder.path(), "*.txt", NameCollation());
+    NameOrder order;
+    const auto listed = FolderReader().readFiles(folder.path(), "*.txt", order);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0], "caf\xe9.txt");
     EXPECT_EQ(decodedName(listed[0]), QString::fromUtf8("caf\xef\xbf\xbd.txt"));
@@ -153,7 +156,8 @@ TEST(FolderReader, FailsWithTheMessageOfTheSystemError)
                 return nullptr;
             });
         }
-        EXPECT_IO_ERROR(reader.readFiles(c.path, "*.*", NameCollation()), c.expected);
+        NameOrder order;
+        EXPECT_IO_ERROR(reader.readFiles(c.path, "*.*", order), c.expected);
         EXPECT_IO_ERROR(reader.checkFolder(c.path), c.expected);
     }
 }
@@ -170,9 +174,10 @@ TEST(FolderReader, AFolderThatCanBeEnteredButNotListedHoldsNothing)
             errno = error;
             return nullptr;
         });
+        NameOrder order;
         EXPECT_TRUE(reader.entries(folder.path()).empty());
-        EXPECT_TRUE(reader.readFiles(folder.path(), "*.*", NameCollation()).empty());
-        EXPECT_TRUE(reader.readFolders(folder.path(), NameCollation()).empty());
+        EXPECT_TRUE(reader.readFiles(folder.path(), "*.*", order).empty());
+        EXPECT_TRUE(reader.readFolders(folder.path(), order).empty());
         EXPECT_NO_THROW(reader.checkFolder(folder.path()));
     }
 }
@@ -232,7 +237,8 @@ TEST(FolderReader, SelectFilesSortsWhatMatches)
                                      {"img10.jpg", EntryKind::File},
                                      {"img3.jpg", EntryKind::Folder},
                                      {"IMG1.JPG", EntryKind::File}};
-    EXPECT_EQ(FolderReader::selectFiles(entries, "*.jpg", NameCollation(QLocale("ru_RU"))),
+    NameOrder order(QLocale("ru_RU"));
+    EXPECT_EQ(FolderReader::selectFiles(entries, "*.jpg", order),
               (std::vector<std::string>{"IMG1.JPG", "img10.jpg", "img2.jpg"}));
 }
 

@@ -125,7 +125,8 @@ TEST_F(TDirectoryListBoxTest, EnterOpensTheSelectedEntry)
     dirList.setCurrentRow(0);
     QTest::keyClick(&dirList, Qt::Key_Enter);
     EXPECT_EQ(dirList.Directory(), "/");
-    EXPECT_EQ(dirList.count(), 1 + int(FolderReader().readFolders("/", NameCollation()).size()));
+    NameOrder order;
+    EXPECT_EQ(dirList.count(), 1 + int(FolderReader().readFolders("/", order).size()));
 }
 
 TEST_F(TDirectoryListBoxTest, TheCurrentFolderOrAnEqualPathChangesNothing)
@@ -201,6 +202,27 @@ TEST_F(TDirectoryListBoxTest, AFolderThatCannotBeEnteredChangesNothing)
         EXPECT_EQ(moved.count(), 0);
         EXPECT_EQ(read.count(), 0);
     }
+}
+
+// The file list reads the folder at the moment this list has enumerated it: that one
+// enumeration serves both, and the file list only enters the folder.
+TEST_F(TDirectoryListBoxTest, AMoveEnumeratesTheFolderOnceForBothLists)
+{
+    int folderListReads = 0, fileListReads = 0;
+    const auto counting = [](int &calls) {
+        return FolderReader(::opendir, [&calls](DIR *dir) {
+            ++calls;
+            return ::readdir(dir);
+        });
+    };
+    dirList.setFolderReader(counting(folderListReads));
+    fileList.setFolderReader(counting(fileListReads));
+    QSignalSpy read(&fileList, &TFileListBox::changed);
+    doubleClick(rowOf("b"));
+    EXPECT_GT(folderListReads, 0);
+    EXPECT_EQ(fileListReads, 0);
+    EXPECT_EQ(read.count(), 1);
+    EXPECT_EQ(fileList.fullPaths(), std::vector<std::string>{folder / "b/in-b.txt"});
 }
 
 // The file list reads the folder after this list has: it can still fail then.
@@ -288,3 +310,45 @@ TEST_F(TDirectoryListBoxTest, ShowsWholeRowsOfSixteenPixels)
 }
 
 } // namespace
+
+// Two panes starting in the working folder at the same moment read one enumeration of it:
+// both folder lists and both file lists show that listing, not the folder as it is now, and
+// the first file list to read it leaves it whole for the second. Once the event loop has run,
+// a read enumerates the folder again.
+TEST(TDirectoryListBox, PanesBuiltFromOneListingShowItAndLaterReadsEnumerateAfresh)
+{
+    TempFolder folder;
+    folder.write("on-disk.txt");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    auto listing = std::make_shared<std::vector<FolderEntry>>(
+        std::vector<FolderEntry>{{"listed.txt", EntryKind::File},
+                                 {"another.jpg", EntryKind::File},
+                                 {"sub", EntryKind::Folder}});
+    TDirectoryListBox folders1(listing), folders2(listing);
+    listing.reset();
+    TFileListBox files1, files2;
+    folders1.setFileList(&files1);
+    folders2.setFileList(&files2);
+    files1.ensureRead();
+    files2.ensureRead();
+    std::filesystem::current_path(previous);
+
+    const QString listed = QStringLiteral("listed.txt"), another = QStringLiteral("another.jpg");
+    for (const TFileListBox *files : {&files1, &files2}) {
+        EXPECT_EQ(files->count(), 2);
+        EXPECT_EQ(files->itemText(0), another);
+        EXPECT_EQ(files->itemText(1), listed);
+    }
+    for (const TDirectoryListBox *folders : {&folders1, &folders2}) {
+        EXPECT_EQ(folders->Directory(), folder.path());
+        EXPECT_EQ(entriesOf(*folders).back(), QStringLiteral("sub"));
+    }
+
+    QCoreApplication::processEvents();
+    for (TFileListBox *files : {&files1, &files2}) {
+        files->setMask(QStringLiteral("*.txt"));
+        ASSERT_EQ(files->count(), 1);
+        EXPECT_EQ(files->itemText(0), QStringLiteral("on-disk.txt"));
+    }
+}

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <cerrno>
 #include <filesystem>
@@ -370,6 +371,99 @@ TEST(TFileListBox, EveryReadStartsAtTheTop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.verticalScrollBar()->value() > 0; }));
     list.Update();
     EXPECT_TRUE(QTest::qWaitFor([&] { return list.verticalScrollBar()->value() == 0; }));
+}
+
+// What the folder list enumerated a moment ago serves the file list's read at that moment;
+// once the event loop has run, a read enumerates the folder again and sees it as it is.
+TEST(TFileListBox, AnOfferedListingServesOnlyAReadAtTheSameMoment)
+{
+    TempFolder folder;
+    folder.write("on-disk.txt");
+    int readdirCalls = 0;
+    TFileListBox list;
+    list.setFolderReader(FolderReader(::opendir, [&readdirCalls](DIR *dir) {
+        ++readdirCalls;
+        return ::readdir(dir);
+    }));
+    list.setDirectory(folder.path());
+    list.offerListing(folder.path(), {{"offered.txt", EntryKind::File}});
+    list.ensureRead();
+    EXPECT_EQ(readdirCalls, 0);
+    EXPECT_EQ(textsOf(list), std::vector<QString>{"offered.txt"});
+
+    list.offerListing(folder / "other", {{"elsewhere.txt", EntryKind::File}});
+    list.Update();
+    EXPECT_GT(readdirCalls, 0) << "a listing of another folder serves nothing";
+    EXPECT_EQ(textsOf(list), std::vector<QString>{"on-disk.txt"});
+
+    readdirCalls = 0;
+    list.offerListing(folder.path(), {{"old.txt", EntryKind::File}});
+    QCoreApplication::processEvents();
+    list.Update();
+    EXPECT_GT(readdirCalls, 0);
+    EXPECT_EQ(textsOf(list), std::vector<QString>{"on-disk.txt"});
+}
+
+// Two lists sorting by one order (the window's two panes) make each name's key once: the
+// second list's read of the same folder makes none.
+TEST(TFileListBox, ListsSharingAnOrderMakeEachNamesKeyOnce)
+{
+    TempFolder folder;
+    for (const char *name : {"b.txt", "A.txt", "Фото.jpg", "img10.jpg", "img2.jpg"})
+        folder.write(name);
+    const auto order = std::make_shared<NameOrder>();
+    TFileListBox first, second;
+    for (TFileListBox *list : {&first, &second}) {
+        list->setNameOrder(order);
+        list->setDirectory(folder.path());
+    }
+    first.ensureRead();
+    EXPECT_EQ(order->keysMade(), 5u);
+    second.ensureRead();
+    second.setMask("*.jpg");
+    EXPECT_EQ(order->keysMade(), 5u);
+    EXPECT_EQ(textsOf(second), (std::vector<QString>{"img10.jpg", "img2.jpg", "Фото.jpg"}));
+    EXPECT_EQ(textsOf(first),
+              (std::vector<QString>{"A.txt", "b.txt", "img10.jpg", "img2.jpg", "Фото.jpg"}));
+}
+
+// A reset of a long list asks the view for the rows it shows, not for every row: the rows
+// have one size, and nothing measures them all.
+TEST(TFileListBox, AResetOfALongListMeasuresAndPaintsOnlyRowsInView)
+{
+    class CountingDelegate : public QStyledItemDelegate
+    {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+        {
+            ++asked;
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+        void paint(QPainter *painter, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) const override
+        {
+            ++asked;
+            QStyledItemDelegate::paint(painter, option, index);
+        }
+        mutable int asked = 0;
+    };
+    TempFolder folder;
+    for (int i = 0; i < 3000; ++i)
+        folder.write("f" + std::to_string(i));
+    TFileListBox list;
+    auto *delegate = new CountingDelegate(&list);
+    list.setItemDelegate(delegate);
+    list.resize(148, 69);
+    list.setDirectory(folder.path());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    delegate->asked = 0;
+    list.Update();
+    list.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.count(), 3000);
+    EXPECT_LT(delegate->asked, 100);
 }
 
 struct ShowsTheBusyCursorWhileReadingALongFolderCase

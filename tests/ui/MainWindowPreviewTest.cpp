@@ -114,6 +114,30 @@ TEST_F(MainWindowPreview, MaskKeystrokesRefreshCountAndPreview)
     EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 3 файлов"));
 }
 
+// Both panes start from one listing of the working folder; a keystroke in either mask field
+// enumerates the folder afresh and sees what changed since.
+TEST_F(MainWindowPreview, PanesStartAlikeAndAMaskKeystrokeReadsTheFolderAgain)
+{
+    const auto *files1 = child<TFileListBox>(*m_form, "FLBox1");
+    const auto *files2 = child<TFileListBox>(*m_form, "FLBox2");
+    EXPECT_EQ(files1->fullPaths(), files2->fullPaths());
+    EXPECT_EQ(child<TDirectoryListBox>(*m_form, "DLBox1")->count(),
+              child<TDirectoryListBox>(*m_form, "DLBox2")->count());
+    ASSERT_TRUE(showActive(m_form.get()));
+    m_root.write("src/d.txt", "d");
+    for (const char *field : {"Edit1", "Edit2"}) {
+        SCOPED_TRACE(field);
+        auto *mask = child<QLineEdit>(*m_form, field);
+        mask->setFocus();
+        retype(mask, QStringLiteral("*.txt"));
+    }
+    for (const TFileListBox *files : {files1, files2}) {
+        ASSERT_EQ(files->count(), 2);
+        EXPECT_EQ(files->itemText(1), QStringLiteral("d.txt"));
+    }
+    EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 2 файлов"));
+}
+
 TEST_F(MainWindowPreview, FollowsPrefixAndStartNumberAsTyped)
 {
     ASSERT_TRUE(showActive(m_form.get()));
