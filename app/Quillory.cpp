@@ -4,6 +4,7 @@
 #include "app/DisplayCheck.h"
 #include "app/XPTheme.h"
 #include "controls/QuilloryApplication.h"
+#include "engine/RunRecovery.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
 {
     if (const auto exitCode = answerCommandLine(argc, argv))
         return *exitCode;
+    // A run that was cut off is finished before any list shows the folders it left behind.
+    RecoverCutOffRuns();
     // The program takes no arguments, so Qt is given none either: its own options
     // (-platform, -style, -reverse, ...) are ignored like any other.
     int qtArgc = 1;

@@ -6,10 +6,12 @@
 #include "engine/FileSystem.h"
 #include "engine/PosixFileSystem.h"
 #include "engine/RunPlan.h"
+#include "engine/RunRecord.h"
 #include "engine/TempName.h"
 
 #include <cerrno>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -25,15 +27,18 @@ std::string_view baseName(std::string_view path)
 class Executor
 {
 public:
-    Executor(FileSystem &fs, bool deleteSource, const std::vector<std::string> &sources,
-             const std::vector<std::string> &targets, const RunPlan &plan,
-             const ProgressCallback &onProgress)
-        : m_fs(fs), m_move(deleteSource), m_sources(sources), m_targets(targets), m_plan(plan),
-          m_onProgress(onProgress), m_results(sources.size()), m_groups(plan.groupCount)
-    {}
+    Executor(FileSystem &fs, const RunRecord &record, const ProgressCallback &onProgress)
+        : m_fs(fs), m_record(record), m_move(record.deleteSource), m_sources(record.sources),
+          m_targets(record.targets), m_plan(record.plan), m_onProgress(onProgress),
+          m_results(record.sources.size()), m_groups(record.plan.groupCount)
+    {
+        for (std::size_t u = 0; u < record.unrelated.size(); ++u)
+            m_unrelatedOf.emplace(record.unrelated[u].position, u);
+    }
 
     std::vector<FileResult> run()
     {
+        stageCopies();
         for (const auto &step : m_plan.steps) {
             switch (step.kind) {
             case RunStepKind::Transfer:
@@ -46,10 +51,11 @@ public:
                 skipDuplicate(step.index);
                 break;
             case RunStepKind::Ring:
-                turnRing(m_plan.rings[step.index]);
+                turnRing(step.index);
                 break;
             }
         }
+        failLate(m_fs.finishRun());
         return std::move(m_results);
     }
 
@@ -95,24 +101,67 @@ private:
 
     FileOutcome done() const { return m_move ? FileOutcome::Moved : FileOutcome::Copied; }
 
-    int operate(const std::string &from, const std::string &to, Replace replace)
+    // The names and the Trash entry that the record decided for position i.
+    Staging staging(std::size_t i) const
     {
-        return m_move ? m_fs.move(from, to, replace) : m_fs.copy(from, to, replace);
+        Staging s{RunTempPath(m_record, i)};
+        if (const auto it = m_unrelatedOf.find(i); it != m_unrelatedOf.end()) {
+            const auto &unrelated = m_record.unrelated[it->second];
+            s.trash = &unrelated.entry;
+            s.trashError = unrelated.error;
+        }
+        return s;
+    }
+
+    // Every copy's data is written before the first rename and flushed in one go.
+    void stageCopies()
+    {
+        for (const auto &step : m_plan.steps) {
+            if (step.kind != RunStepKind::Transfer)
+                continue;
+            const auto i = step.index;
+            m_fs.stage(m_sources[i], m_targets[i], staging(i), m_record.sourceIds[i], m_move);
+        }
+        m_fs.flushStaged();
+    }
+
+    // Sources of moves across volumes that could not be removed at the end: their copies
+    // went again, so they stay where they were.
+    void failLate(const std::vector<LateFailure> &failures)
+    {
+        if (failures.empty())
+            return;
+        std::unordered_map<std::string_view, int> errors;
+        for (const auto &f : failures)
+            errors.emplace(f.source, f.error);
+        for (std::size_t i = 0; i < m_results.size(); ++i) {
+            const auto it = errors.find(m_sources[i]);
+            if (it != errors.end() && m_results[i].outcome == FileOutcome::Moved)
+                m_results[i] = {FileOutcome::Failed, it->second};
+        }
+    }
+
+    int operate(std::size_t i, Replace replace)
+    {
+        const auto s = staging(i);
+        return m_move ? m_fs.move(m_sources[i], m_targets[i], replace, s)
+                      : m_fs.copy(m_sources[i], m_targets[i], replace, s);
     }
 
     void transfer(std::size_t i, int guard)
     {
         if (!m_fs.exists(m_sources[i]))
             return finish(i, FileOutcome::Skipped);
-        auto replace = Replace::Allowed;
+        auto replace = Replace::ToTrash;
         if (guard != NoGuard) {
+            replace = Replace::Allowed;
             const Hold hold = holdOf(guard);
             if (hold == Hold::Blocked)
                 return finish(i, FileOutcome::Failed, EEXIST);
             if (m_move || hold == Hold::Vacant)
                 replace = Replace::Never;
         }
-        const int error = operate(m_sources[i], m_targets[i], replace);
+        const int error = operate(i, replace);
         finish(i, error ? FileOutcome::Failed : done(), error);
     }
 
@@ -132,8 +181,9 @@ private:
     // the others follow from the free name backwards, and the first comes last. The ring
     // turns whole or not at all: copies of it are renames, since every name of a ring
     // takes its predecessor's content in either mode.
-    void turnRing(const std::vector<std::size_t> &ring)
+    void turnRing(std::size_t ringNumber)
     {
+        const auto &ring = m_plan.rings[ringNumber];
         for (std::size_t k = 0; k < ring.size(); ++k) {
             if (!m_fs.exists(m_sources[ring[k]]))
                 return runOpenedRing(ring, k);
@@ -144,11 +194,8 @@ private:
             if (state.kept > 0 || state.skipped > 0)
                 return failRing(ring, EEXIST);
         }
-        std::string aside;
-        const int asideError = WithFreshTempPath(m_sources[ring[0]], aside, [&](const auto &t) {
-            return m_fs.move(m_sources[ring[0]], t, Replace::Never);
-        });
-        if (asideError)
+        const std::string aside = RunAsidePath(m_record, ringNumber);
+        if (const int asideError = m_fs.move(m_sources[ring[0]], aside, Replace::Never))
             return failRing(ring, asideError);
         std::vector<std::size_t> moved; // ring indexes, in the order they moved
         for (std::size_t k = ring.size() - 1; k > 0; --k) {
@@ -203,6 +250,7 @@ private:
     }
 
     FileSystem &m_fs;
+    const RunRecord &m_record;
     const bool m_move;
     const std::vector<std::string> &m_sources;
     const std::vector<std::string> &m_targets;
@@ -210,7 +258,36 @@ private:
     const ProgressCallback &m_onProgress;
     std::vector<FileResult> m_results;
     std::vector<GroupState> m_groups;
+    std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
 };
+
+// What the run will find and do, decided before it touches a file: each source's identity,
+// and the Trash entry of each unrelated file that bears a target name.
+RunRecord recordRun(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
+                    PlannedBatch batch, FileSystem &fs)
+{
+    RunRecord record;
+    record.runId = MakeRunId();
+    record.deleteSource = Settings.DeleteSource;
+    record.sources = SourcePaths;
+    record.targets = std::move(batch.targets);
+    record.plan = std::move(batch.plan);
+    record.sourceIds.resize(record.sources.size());
+    for (std::size_t i = 0; i < record.sources.size(); ++i) {
+        if (fs.identify(record.sources[i], record.sourceIds[i]) == ENOSYS)
+            return record;
+    }
+    for (const auto &step : record.plan.steps) {
+        if (step.kind != RunStepKind::Transfer || step.guard != NoGuard)
+            continue;
+        UnrelatedFile unrelated{step.index};
+        if (fs.identify(record.targets[step.index], unrelated.identity) != 0)
+            continue;
+        unrelated.error = fs.proposeTrash(record.targets[step.index], unrelated.entry);
+        record.unrelated.push_back(std::move(unrelated));
+    }
+    return record;
+}
 
 } // namespace
 
@@ -226,7 +303,14 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  const std::vector<std::string> &SourcePaths, FileSystem &fs,
                                  const ProgressCallback &onProgress)
 {
-    const auto batch = PlanBatch(Settings, SourcePaths, fs);
-    return Executor(fs, Settings.DeleteSource, SourcePaths, batch.targets, batch.plan, onProgress)
-        .run();
+    if (SourcePaths.empty())
+        return {};
+    const auto record = recordRun(Settings, SourcePaths, PlanBatch(Settings, SourcePaths, fs), fs);
+    if (const int error = fs.beginRun(record)) {
+        std::vector<FileResult> results(SourcePaths.size(), {FileOutcome::Failed, error});
+        for (std::size_t i = 0; onProgress && i < results.size(); ++i)
+            onProgress();
+        return results;
+    }
+    return Executor(fs, record, onProgress).run();
 }

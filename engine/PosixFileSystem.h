@@ -3,42 +3,56 @@
 #pragma once
 
 #include "engine/FileSystem.h"
+#include "engine/PosixCalls.h"
+#include "engine/RunJournal.h"
+#include "engine/Trash.h"
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <unordered_map>
+#include <unordered_set>
 
-// The system calls that change files, replaceable so that tests can make any of them fail.
-// Each keeps its system call's convention: -1 (or a negative count) and errno on failure.
-struct PosixCalls
-{
-    int (*rename)(const char *from, const char *to, unsigned int flags);
-    int (*open)(const char *path, int flags, mode_t mode);
-    ssize_t (*copyFileRange)(int in, int out, size_t length);
-    ssize_t (*read)(int fd, void *buffer, size_t size);
-    ssize_t (*write)(int fd, const void *buffer, size_t size);
-    int (*fsync)(int fd);
-    int (*unlink)(const char *path);
-
-    static PosixCalls system();
-};
-
-// The file operations on a POSIX system. A move is one rename(2), which replaces its target
-// atomically; across volumes it copies to a hidden temporary beside the target, flushes it,
-// renames it into place and only then removes the source. A copy never truncates a file in
-// place: it creates the target exclusively, or writes a temporary and renames it over the
-// target. Folder keys are learnt once per object, so use one object per run.
+// The file operations on a POSIX system. A move is one rename(2); across volumes it copies
+// to a hidden temporary beside the target, flushes it, renames it into place and only then
+// removes the source. A copy always writes a hidden temporary, flushes it and renames it into
+// place, so a visible name never holds a partial file. An unrelated file at a target trades
+// names with the new file in one exchange and then goes to the Trash (where the volume
+// refuses the exchange: to the Trash first, and the new file follows). Within a run
+// (beginRun to finishRun) the copies are written ahead and flushed together, and the sources
+// of moves across volumes go once the destination is flushed, at the end. Folder keys are
+// learnt once per object, so use one object per run.
 class PosixFileSystem : public FileSystem
 {
 public:
-    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system());
+    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system(),
+                             const TrashCalls &trashCalls = TrashCalls::system());
 
     bool exists(const std::string &path) override;
     int remove(const std::string &path) override;
-    int move(const std::string &from, const std::string &to, Replace replace) override;
-    int copy(const std::string &from, const std::string &to, Replace replace) override;
+    int move(const std::string &from, const std::string &to, Replace replace,
+             const Staging &staging = {}) override;
+    int copy(const std::string &from, const std::string &to, Replace replace,
+             const Staging &staging = {}) override;
     std::string nameKey(const std::string &path, PathRole role) override;
+    int identify(const std::string &path, FileIdentity &identity) override;
+    int proposeTrash(const std::string &path, TrashEntry &entry) override;
+    int beginRun(const RunRecord &record) override;
+    int stage(const std::string &from, const std::string &to, const Staging &staging,
+              const FileIdentity &source, bool move) override;
+    void flushStaged() override;
+    std::vector<LateFailure> finishRun() override;
+
+    // For a recovery, which adopts a journal instead of writing one and then works as the run
+    // did, up to finishRun.
+    RunJournal &journal() { return m_journal; }
+    void resumeRun() { m_inRun = true; }
+    int syncFolder(std::string_view folderPath);
+    Trash &trash() { return m_trash; }
+    const PosixCalls &calls() const { return m_calls; }
+    // Whether the volume holding path keeps inode numbers from one look to the next.
+    bool keepsInodes(const std::string &path);
 
 private:
     enum class NameCase { Unknown, Sensitive, Insensitive };
@@ -59,14 +73,38 @@ private:
         }
     };
 
+    struct Removal
+    {
+        std::string source;
+        std::string target;
+    };
+
     Folder &folder(std::string_view path);
     void learnNameCase(Folder &folder, std::string_view folderPath, std::string_view name);
     int rename(const std::string &from, const std::string &to, Replace replace);
-    int moveAcross(const std::string &from, const std::string &to, Replace replace);
-    int writeBeside(int in, const struct stat &source, const std::string &to, Replace replace);
+    int place(const std::string &from, const std::string &to, Replace replace,
+              const Staging &staging);
+    int exchangeIntoPlace(const std::string &from, const std::string &to, const TrashEntry &entry);
+    int moveAcross(const std::string &from, const std::string &to, Replace replace,
+                   const Staging &staging);
+    int removeMovedSource(const Removal &removal);
+    int writeTemp(const std::string &from, const std::string &near, std::string &temp, bool flush);
+    int openRegular(const std::string &path, int &fd, struct stat &st);
     int fill(int in, const struct stat &source, int out);
     int copyData(int in, int out);
+    bool takeStaged(const std::string &temp);
+    void touched(std::string_view target);
 
     PosixCalls m_calls;
+    Trash m_trash;
+    RunJournal m_journal;
+    bool m_inRun = false;
     std::unordered_map<std::string, Folder, PathHash, std::equal_to<>> m_folders;
+    std::unordered_map<std::string, dev_t> m_folderDevices;
+    std::unordered_map<dev_t, bool> m_keepsInodes;
+    std::unordered_set<std::string> m_staged;
+    std::set<std::string> m_stagedFolders;
+    std::set<std::string> m_touched;
+    std::string m_lastTouched;
+    std::vector<Removal> m_removals;
 };

@@ -27,6 +27,22 @@ std::string baseName(const std::string &path)
     return path.substr(path.rfind('/') + 1);
 }
 
+// A volume's own trash, where replaced unrelated files go: not part of the run's folders.
+bool inTrash(const std::string &path)
+{
+    return path.find("/.Trash-") != std::string::npos || path.find("/.Trash/") != std::string::npos;
+}
+
+Snapshot withoutTrash(const Snapshot &snapshot)
+{
+    Snapshot out;
+    for (const auto &[path, content] : snapshot) {
+        if (!inTrash(path))
+            out.emplace(path, content);
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<std::string> TargetsOf(const TBatchSettings &settings,
@@ -47,8 +63,8 @@ void ExpectRunInvariant(const Snapshot &beforeRaw, const Snapshot &afterRaw,
                         const std::vector<FileResult> &results, const NameFold &foldOrNone)
 {
     const NameFold fold = foldOrNone ? foldOrNone : [](const std::string &p) { return p; };
-    const auto before = folded(beforeRaw, fold);
-    const auto after = folded(afterRaw, fold);
+    const auto before = folded(withoutTrash(beforeRaw), fold);
+    const auto after = folded(withoutTrash(afterRaw), fold);
     std::vector<std::string> sources, targets;
     for (const auto &s : sourcesRaw)
         sources.push_back(fold(s));
