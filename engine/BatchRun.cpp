@@ -261,34 +261,6 @@ private:
     std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
 };
 
-// What the run will find and do, decided before it touches a file: each source's identity,
-// and the Trash entry of each unrelated file that bears a target name.
-RunRecord recordRun(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
-                    PlannedBatch batch, FileSystem &fs)
-{
-    RunRecord record;
-    record.runId = MakeRunId();
-    record.deleteSource = Settings.DeleteSource;
-    record.sources = SourcePaths;
-    record.targets = std::move(batch.targets);
-    record.plan = std::move(batch.plan);
-    record.sourceIds.resize(record.sources.size());
-    for (std::size_t i = 0; i < record.sources.size(); ++i) {
-        if (fs.identify(record.sources[i], record.sourceIds[i]) == ENOSYS)
-            return record;
-    }
-    for (const auto &step : record.plan.steps) {
-        if (step.kind != RunStepKind::Transfer || step.guard != NoGuard)
-            continue;
-        UnrelatedFile unrelated{step.index};
-        if (fs.identify(record.targets[step.index], unrelated.identity) != 0)
-            continue;
-        unrelated.error = fs.proposeTrash(record.targets[step.index], unrelated.entry);
-        record.unrelated.push_back(std::move(unrelated));
-    }
-    return record;
-}
-
 } // namespace
 
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
@@ -305,7 +277,7 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
 {
     if (SourcePaths.empty())
         return {};
-    const auto record = recordRun(Settings, SourcePaths, PlanBatch(Settings, SourcePaths, fs), fs);
+    const auto record = RecordBatch(Settings, SourcePaths, fs);
     if (const int error = fs.beginRun(record)) {
         std::vector<FileResult> results(SourcePaths.size(), {FileOutcome::Failed, error});
         for (std::size_t i = 0; onProgress && i < results.size(); ++i)

@@ -111,8 +111,10 @@ private:
         }
         const auto temp = RunTempPath(m_record, i);
         note(m_fs.remove(temp));
-        if (!same(look(source), recorded, source))
+        if (!same(look(source), recorded, source)) {
+            expectFolderOf(source, recorded);
             return;
+        }
         Staging staging{temp};
         auto replace = Replace::Never;
         if (guard == NoGuard && unrelatedAtTarget) {
@@ -125,6 +127,16 @@ private:
                                  : m_fs.copy(source, target, replace, staging);
         note(error);
         m_done[i] = error == 0;
+    }
+
+    // A file found nowhere has vanished, unless its whole folder is away: a volume that is not
+    // mounted now (its mount point shows another device) keeps the journal for a later start.
+    void expectFolderOf(const std::string &path, const FileIdentity &recorded)
+    {
+        FileIdentity folder;
+        const int error = m_fs.identify(std::string(folderOf(path)), folder);
+        if (error || folder.device != recorded.device)
+            m_complete = false;
     }
 
     // Whether the target holds what the run put there: the moved file itself (or, across
