@@ -36,7 +36,8 @@ RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::str
     record.plan = std::move(batch.plan);
     record.sourceIds.resize(record.sources.size());
     for (std::size_t i = 0; i < record.sources.size(); ++i) {
-        if (fs.identify(record.sources[i], record.sourceIds[i]) == ENOSYS)
+        if (fs.identifySource(record.sources[i], record.targets[i], record.deleteSource,
+                              record.sourceIds[i]) == ENOSYS)
             return record;
     }
     for (const auto &step : record.plan.steps) {
@@ -44,7 +45,8 @@ RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::str
             continue;
         UnrelatedFile unrelated;
         unrelated.position = step.index;
-        if (fs.identify(record.targets[step.index], unrelated.identity) != 0)
+        if (!fs.mayExist(record.targets[step.index]) ||
+            fs.identify(record.targets[step.index], unrelated.identity) != 0)
             continue;
         unrelated.error = fs.proposeTrash(record.targets[step.index], unrelated.entry);
         record.unrelated.push_back(std::move(unrelated));

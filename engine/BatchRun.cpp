@@ -148,21 +148,33 @@ private:
                       : m_fs.copy(m_sources[i], m_targets[i], replace, s);
     }
 
+    // A source found before the run is looked for again only when its operation fails: a
+    // file that vanished since is skipped, as one found missing beforehand.
     void transfer(std::size_t i, int guard)
     {
-        if (!m_fs.exists(m_sources[i]))
+        const bool found = m_record.sourceIds[i].exists();
+        if (!found && !m_fs.exists(m_sources[i]))
             return finish(i, FileOutcome::Skipped);
         auto replace = Replace::ToTrash;
         if (guard != NoGuard) {
             replace = Replace::Allowed;
             const Hold hold = holdOf(guard);
             if (hold == Hold::Blocked)
-                return finish(i, FileOutcome::Failed, EEXIST);
+                return finishFailed(i, EEXIST, found);
             if (m_move || hold == Hold::Vacant)
                 replace = Replace::Never;
         }
         const int error = operate(i, replace);
-        finish(i, error ? FileOutcome::Failed : done(), error);
+        if (error)
+            return finishFailed(i, error, found);
+        finish(i, done());
+    }
+
+    void finishFailed(std::size_t i, int error, bool lookAgain)
+    {
+        if (lookAgain && !m_fs.exists(m_sources[i]))
+            return finish(i, FileOutcome::Skipped);
+        finish(i, FileOutcome::Failed, error);
     }
 
     // The target names the source itself. A move that changes only the letter case of the

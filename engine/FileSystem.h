@@ -62,6 +62,16 @@ public:
     // What the file at path is (a link counts as what it points to). ENOSYS where the file
     // system cannot tell, and then no file at a target is taken for an unrelated one.
     virtual int identify(const std::string &, FileIdentity &) { return ENOSYS; }
+    // What a source is, as its run records it: enough for a recovery to know it again. A
+    // move within one volume needs no more than its inode.
+    virtual int identifySource(const std::string &source, const std::string &, bool,
+                               FileIdentity &identity)
+    {
+        return identify(source, identity);
+    }
+    // False only where path surely names nothing (a look at its folder's listing); saves a
+    // look at each target that is free.
+    virtual bool mayExist(const std::string &) { return true; }
     // Picks the Trash entry for the unrelated file at path, creating nothing.
     virtual int proposeTrash(const std::string &, TrashEntry &) { return ENOSYS; }
     // Records the run durably before its first file operation; the run fails as a whole

@@ -102,6 +102,56 @@ int PosixFileSystem::identify(const std::string &path, FileIdentity &identity)
     return 0;
 }
 
+PosixFileSystem::Listing &PosixFileSystem::listing(const std::string &folderPath)
+{
+    auto [it, added] = m_listings.try_emplace(folderPath);
+    Listing &l = it->second;
+    if (!added)
+        return l;
+    struct stat st;
+    if (m_calls.stat(folderPath.c_str(), &st) != 0)
+        return l;
+    DIR *dir = m_calls.opendir(folderPath.c_str());
+    if (!dir)
+        return l;
+    l.device = st.st_dev;
+    struct statfs fs;
+    l.keepsInodes = ::statfs(folderPath.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
+    while (const dirent *entry = m_calls.readdir(dir)) {
+        l.folded.insert(FoldCase(entry->d_name));
+        if (entry->d_type == DT_REG)
+            l.regular.emplace(entry->d_name, entry->d_ino);
+    }
+    m_calls.closedir(dir);
+    l.read = true;
+    return l;
+}
+
+// Names are compared case folded, so a volume that ignores case never hides a file.
+bool PosixFileSystem::mayExist(const std::string &path)
+{
+    const auto slash = path.rfind('/');
+    const Listing &l = listing(std::string(folderOf(path)));
+    return !l.read || l.folded.count(FoldCase(std::string_view(path).substr(slash + 1)));
+}
+
+// The folder's listing gives each regular file's inode, saving a look at each source.
+int PosixFileSystem::identifySource(const std::string &source, const std::string &target, bool move,
+                                    FileIdentity &identity)
+{
+    if (!move)
+        return identify(source, identity);
+    const Listing &from = listing(std::string(folderOf(source)));
+    const Listing &to = listing(std::string(folderOf(target)));
+    if (!from.read || !to.read || from.device != to.device || !from.keepsInodes)
+        return identify(source, identity);
+    const auto it = from.regular.find(std::string_view(source).substr(source.rfind('/') + 1));
+    if (it == from.regular.end())
+        return identify(source, identity);
+    identity = {std::uint64_t(from.device), std::uint64_t(it->second), 0, 0};
+    return 0;
+}
+
 int PosixFileSystem::proposeTrash(const std::string &path, TrashEntry &entry)
 {
     struct stat st;

@@ -37,6 +37,9 @@ public:
              const Staging &staging = {}) override;
     std::string nameKey(const std::string &path, PathRole role) override;
     int identify(const std::string &path, FileIdentity &identity) override;
+    bool mayExist(const std::string &path) override;
+    int identifySource(const std::string &source, const std::string &target, bool move,
+                       FileIdentity &identity) override;
     int proposeTrash(const std::string &path, TrashEntry &entry) override;
     int beginRun(const RunRecord &record) override;
     int stage(const std::string &from, const std::string &to, const Staging &staging,
@@ -102,6 +105,18 @@ private:
     std::unordered_map<std::string, Folder, PathHash, std::equal_to<>> m_folders;
     std::unordered_map<std::string, dev_t> m_folderDevices;
     std::unordered_map<dev_t, bool> m_keepsInodes;
+    // What a folder held when first read: its names case folded, and its regular files'
+    // inodes by name.
+    struct Listing
+    {
+        bool read = false;
+        bool keepsInodes = true;
+        dev_t device = 0;
+        std::unordered_set<std::string> folded;
+        std::unordered_map<std::string, ino_t, PathHash, std::equal_to<>> regular;
+    };
+    Listing &listing(const std::string &folderPath);
+    std::unordered_map<std::string, Listing> m_listings;
     std::unordered_set<std::string> m_staged;
     std::set<std::string> m_stagedFolders;
     std::set<std::string> m_touched;

@@ -236,7 +236,10 @@ bool consistent(const RunRecord &record)
 std::string EncodeRunRecord(const RunRecord &record)
 {
     std::string out;
-    out.reserve(64 + record.sources.size() * 64 + record.plan.steps.size() * 12);
+    std::size_t size = 64 + record.plan.steps.size() * 16;
+    for (std::size_t i = 0; i < record.sources.size(); ++i)
+        size += 80 + record.sources[i].size() + record.targets[i].size();
+    out.reserve(size);
     out += header;
     Writer w(out);
     w.number(RunRecordVersion).end();

@@ -124,8 +124,9 @@ protected:
             const auto after = run.seen();
             // Once a kill point leaves a finished run, the journal was in place: every later
             // one must finish too.
-            if (journalWritten || after != unchanged)
+            if (journalWritten || after != unchanged) {
                 ASSERT_EQ(after, finished) << "neither unchanged nor finished";
+            }
             journalWritten = after != unchanged;
         }
         EXPECT_GT(killedRuns, 10);
