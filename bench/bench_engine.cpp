@@ -95,12 +95,23 @@ void rawRenameLoop(const std::vector<std::string> &from, const std::vector<std::
         ::rename(from[i].c_str(), to[i].c_str());
 }
 
+// copy_file_range, and read and write where the kernel refuses it between two volumes.
 void rawCopyLoop(const std::vector<std::string> &from, const std::vector<std::string> &to)
 {
+    static std::vector<char> buffer(std::size_t(1) << 17);
     for (std::size_t i = 0; i < from.size(); ++i) {
         const int in = ::open(from[i].c_str(), O_RDONLY | O_CLOEXEC);
         const int out = ::open(to[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        while (::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0) > 0) {
+        ssize_t copied;
+        while ((copied = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0)) >
+               0) {
+        }
+        if (copied < 0) {
+            ssize_t got;
+            while ((got = ::read(in, buffer.data(), buffer.size())) > 0) {
+                if (::write(out, buffer.data(), std::size_t(got)) != got)
+                    throw std::runtime_error("cannot write " + to[i]);
+            }
         }
         ::close(in);
         ::close(out);

@@ -197,6 +197,9 @@ int PosixFileSystem::move(const std::string &from, const std::string &to, Replac
 {
     if (staging.trashError)
         return staging.trashError;
+    // A staged copy means the source lies on another volume: no rename is tried first.
+    if (!m_staged.empty() && m_staged.count(staging.temp))
+        return moveAcross(from, to, replace, staging);
     const int error = place(from, to, replace, staging);
     if (error == EXDEV)
         return moveAcross(from, to, replace, staging);
@@ -337,6 +340,11 @@ int PosixFileSystem::stage(const std::string &from, const std::string &to, const
             it = m_folderDevices.emplace(folderPath, st.st_dev).first;
         }
         if (std::uint64_t(it->second) == source.device)
+            return 0;
+        // A link on the target's volume moves by a rename, wherever its file lies.
+        struct stat link;
+        if (m_calls.lstat(from.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+            link.st_dev == it->second)
             return 0;
     }
     std::string temp = staging.temp;
@@ -502,7 +510,8 @@ int PosixFileSystem::copyData(int in, int out)
         return errno;
     }
     // Volumes that cannot copy in the kernel: read and write.
-    std::vector<char> buffer(size_t(1) << 17);
+    auto &buffer = m_buffer;
+    buffer.resize(size_t(1) << 17);
     for (;;) {
         const ssize_t got = m_calls.read(in, buffer.data(), buffer.size());
         if (got == 0)

@@ -122,4 +122,5 @@ private:
     std::set<std::string> m_touched;
     std::string m_lastTouched;
     std::vector<Removal> m_removals;
+    std::vector<char> m_buffer;
 };
