@@ -102,21 +102,26 @@ int PosixFileSystem::identify(const std::string &path, FileIdentity &identity)
     return 0;
 }
 
-PosixFileSystem::Listing &PosixFileSystem::listing(const std::string &folderPath)
+PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
 {
-    auto [it, added] = m_listings.try_emplace(folderPath);
+    // A run's names lie in one or two folders: the last one asked for is kept at hand.
+    if (m_lastListing && folderPath == m_lastListingPath)
+        return *m_lastListing;
+    auto [it, added] = m_listings.try_emplace(std::string(folderPath));
     Listing &l = it->second;
+    m_lastListingPath = it->first;
+    m_lastListing = &l;
     if (!added)
         return l;
     struct stat st;
-    if (m_calls.stat(folderPath.c_str(), &st) != 0)
+    if (m_calls.stat(it->first.c_str(), &st) != 0)
         return l;
-    DIR *dir = m_calls.opendir(folderPath.c_str());
+    DIR *dir = m_calls.opendir(it->first.c_str());
     if (!dir)
         return l;
     l.device = st.st_dev;
     struct statfs fs;
-    l.keepsInodes = ::statfs(folderPath.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
+    l.keepsInodes = ::statfs(it->first.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
     while (const dirent *entry = m_calls.readdir(dir)) {
         l.folded.insert(FoldCase(entry->d_name));
         if (entry->d_type == DT_REG)
@@ -131,7 +136,7 @@ PosixFileSystem::Listing &PosixFileSystem::listing(const std::string &folderPath
 bool PosixFileSystem::mayExist(const std::string &path)
 {
     const auto slash = path.rfind('/');
-    const Listing &l = listing(std::string(folderOf(path)));
+    const Listing &l = listing(folderOf(path));
     return !l.read || l.folded.count(FoldCase(std::string_view(path).substr(slash + 1)));
 }
 
@@ -141,9 +146,12 @@ int PosixFileSystem::identifySource(const std::string &source, const std::string
 {
     if (!move)
         return identify(source, identity);
-    const Listing &from = listing(std::string(folderOf(source)));
-    const Listing &to = listing(std::string(folderOf(target)));
-    if (!from.read || !to.read || from.device != to.device || !from.keepsInodes)
+    const auto [toRead, toDevice] = [&] {
+        const Listing &to = listing(folderOf(target));
+        return std::pair(to.read, to.device);
+    }();
+    const Listing &from = listing(folderOf(source));
+    if (!from.read || !toRead || from.device != toDevice || !from.keepsInodes)
         return identify(source, identity);
     const auto it = from.regular.find(std::string_view(source).substr(source.rfind('/') + 1));
     if (it == from.regular.end())

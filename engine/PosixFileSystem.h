@@ -115,8 +115,10 @@ private:
         std::unordered_set<std::string> folded;
         std::unordered_map<std::string, ino_t, PathHash, std::equal_to<>> regular;
     };
-    Listing &listing(const std::string &folderPath);
+    Listing &listing(std::string_view folderPath);
     std::unordered_map<std::string, Listing> m_listings;
+    std::string_view m_lastListingPath;
+    Listing *m_lastListing = nullptr;
     std::unordered_set<std::string> m_staged;
     std::set<std::string> m_stagedFolders;
     std::set<std::string> m_touched;
