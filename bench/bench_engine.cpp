@@ -408,6 +408,63 @@ void BM_RecoverNothingToDo(benchmark::State &state)
     totals.report(state);
 }
 
+constexpr int trashRunFiles = 10000;
+constexpr int trashEvery = 10;
+
+// Renames in place where every tenth target is an unrelated file, which goes to the home
+// Trash. The baseline renames each of those into a folder of the same volume, then every
+// source to its target.
+void BM_MoveInPlaceReplacingToTrash(benchmark::State &state)
+{
+    const auto home = std::string(std::getenv("HOME"));
+    Totals totals{trashRunFiles};
+    for (auto _ : state) {
+        // The targets as the run names them, every tenth of them taken by an unrelated file.
+        const auto targetsIn = [](const std::string &folder) {
+            const auto settings = settingsFor(folder, "g", 0, trashRunFiles, true);
+            std::vector<std::string> targets;
+            for (int i = 0; i < trashRunFiles; ++i)
+                targets.push_back(folder + "/" + MakeNewFileName(settings.Rule, i, "f"));
+            return targets;
+        };
+        const auto prepare = [&](const std::string &folder) {
+            createFiles(numberedPaths(folder, "f", trashRunFiles), 0);
+            const auto targets = targetsIn(folder);
+            std::vector<std::string> unrelated;
+            for (int i = 0; i < trashRunFiles; i += trashEvery)
+                unrelated.push_back(targets[i]);
+            createFiles(unrelated, 1);
+            return unrelated;
+        };
+        ScratchFolder engineFolder, baselineFolder, baselineTrash;
+        prepare(engineFolder.path());
+        const auto unrelated = prepare(baselineFolder.path());
+        const auto sources = numberedPaths(engineFolder.path(), "f", trashRunFiles);
+        const auto settings = settingsFor(engineFolder.path(), "g", 0, trashRunFiles, true);
+        const double engine = timed([&] { RunBatch(settings, sources); });
+        const auto rawSources = numberedPaths(baselineFolder.path(), "f", trashRunFiles);
+        const auto rawTargets = targetsIn(baselineFolder.path());
+        const auto trashed = numberedPaths(baselineTrash.path(), "g", trashRunFiles / trashEvery);
+        const double baseline = timed([&] {
+            for (std::size_t i = 0; i < unrelated.size(); ++i)
+                ::rename(unrelated[i].c_str(), trashed[i].c_str());
+            rawRenameLoop(rawSources, rawTargets);
+        });
+        std::error_code ignored;
+        const auto trashFiles = home + "/data/Trash/files";
+        const auto inTrash = std::distance(std::filesystem::directory_iterator(trashFiles, ignored),
+                                           std::filesystem::directory_iterator());
+        if (inTrash != trashRunFiles / trashEvery) {
+            state.SkipWithError("the unrelated files did not reach the Trash");
+            return;
+        }
+        totals.add(engine, baseline);
+        state.SetIterationTime(engine);
+        std::filesystem::remove_all(home + "/data/Trash", ignored);
+    }
+    totals.report(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_MoveInPlaceNoCollisions)
@@ -419,6 +476,10 @@ BENCHMARK(BM_CopyLargeFiles)->UseManualTime()->Iterations(6)->Unit(benchmark::kM
 BENCHMARK(BM_CopySmallFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanOnly)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveAcrossVolumesDurable)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveInPlaceReplacingToTrash)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
