@@ -117,3 +117,20 @@ TEST(VisibleNameBeside, NumbersBeforeTheExtension)
 }
 
 } // namespace
+
+namespace {
+
+// Without its journal a run could not be finished after a cut: it does not start.
+TEST(RunJournal, RunThatCannotWriteItsJournalTouchesNothing)
+{
+    TrashSandbox sandbox;
+    sandbox.setVariable("XDG_STATE_HOME", std::string("/dev/null/state"));
+    const auto photos = sandbox.folder("photos");
+    WriteFile(photos + "/a", "ca");
+    const auto results = MakeDiskRun(photos, {"a"}, photos, true).run();
+    EXPECT_EQ(OutcomeCodes(results), "F");
+    EXPECT_EQ(results[0].error, ENOTDIR);
+    EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
+}
+
+} // namespace
