@@ -133,6 +133,47 @@ protected:
     }
 };
 
+// The recovery may be cut off as well: the start after it finishes the run all the same.
+class CutOffRecoveryTest : public testing::TestWithParam<Shape>
+{
+};
+
+TEST_P(CutOffRecoveryTest, NextStartFinishesTheRun)
+{
+    Files finished;
+    {
+        CutOffRun clean(GetParam());
+        ASSERT_EQ(clean.runUntil(-1), CutOffEnd::Finished);
+        finished = clean.seen();
+    }
+    constexpr long stride = 4;
+    for (long n = 1;; n += stride) {
+        bool runFinished = false;
+        for (long m = 0;; ++m) {
+            SCOPED_TRACE("run killed before call " + std::to_string(n) + ", recovery before " +
+                         std::to_string(m));
+            CutOffRun run(GetParam());
+            const auto unchanged = run.seen();
+            if (run.runUntil(n) == CutOffEnd::Finished) {
+                runFinished = true;
+                break;
+            }
+            const auto end = RunCutOff(
+                m, [] { RecoverCutOffRuns(CountedCalls::posix(), CountedCalls::trash()); });
+            ASSERT_NE(end, CutOffEnd::Failed);
+            RecoverCutOffRuns();
+            const auto after = run.seen();
+            if (after != unchanged) {
+                ASSERT_EQ(after, finished) << "neither unchanged nor finished";
+            }
+            if (end == CutOffEnd::Finished)
+                break;
+        }
+        if (runFinished)
+            break;
+    }
+}
+
 TEST_P(CutOffTest, EndsUnchangedOrFinished)
 {
     if (GetParam().otherVolume)
@@ -181,6 +222,27 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CutOffTest,
                                                .list = {"a", "b"},
                                                .destination = {{"1", "unrelated"}},
                                                .deleteSource = false},
+                                         Shape{.name = "Ring",
+                                               .sources = oneTwoThree,
+                                               .list = {"2", "3", "1"},
+                                               .destination = {},
+                                               .inPlace = true}),
+                         [](const testing::TestParamInfo<Shape> &info) {
+                             return std::string(info.param.name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CutOffRecoveryTest,
+                         testing::Values(Shape{.name = "UnrelatedFileAtTarget",
+                                               .sources = abc,
+                                               .list = {"a", "b"},
+                                               .destination = {{"2", "unrelated"}}},
+                                         Shape{.name = "CopyInPlaceOntoSources",
+                                               .sources = oneTwoThree,
+                                               .list = {"1", "2", "3"},
+                                               .destination = {},
+                                               .deleteSource = false,
+                                               .start = 2,
+                                               .inPlace = true},
                                          Shape{.name = "Ring",
                                                .sources = oneTwoThree,
                                                .list = {"2", "3", "1"},
