@@ -17,17 +17,27 @@
 
 namespace {
 
+enum class Volume { Home, Tmpfs, Exfat };
+
 struct Replacing
 {
     const char *name;
     bool deleteSource = true;
-    bool otherVolume = false;
+    Volume volume = Volume::Home;
+    bool sourcesOnVolume = false; // else on the home volume
     std::string prefix = "p";
 };
 
 void PrintTo(const Replacing &c, std::ostream *os)
 {
     *os << c.name;
+}
+
+std::string mountVolume(const TrashSandbox &sandbox, Volume volume, const std::string &folder)
+{
+    if (volume == Volume::Tmpfs)
+        return MountTmpfs(folder, "4m");
+    return MountExfat(sandbox.root() + "/exfat.img", 8 << 20, folder);
 }
 
 class ReplaceToTrashTest : public testing::TestWithParam<Replacing>
@@ -37,14 +47,17 @@ protected:
     {
         const auto &c = GetParam();
         TrashSandbox sandbox;
-        const auto sources = sandbox.folder("sources");
-        const auto destination = sandbox.folder("destination");
+        const auto volume = sandbox.folder("volume");
         std::unique_ptr<ScopedUnmount> unmount;
-        if (c.otherVolume) {
-            if (const auto why = MountTmpfs(destination, "4m"); !why.empty())
+        if (c.volume != Volume::Home) {
+            if (const auto why = mountVolume(sandbox, c.volume, volume); !why.empty())
                 GTEST_SKIP() << why;
-            unmount = std::make_unique<ScopedUnmount>(destination);
+            unmount = std::make_unique<ScopedUnmount>(volume);
         }
+        const auto destination = volume + "/destination";
+        const auto sources = c.sourcesOnVolume ? volume + "/sources" : sandbox.folder("sources");
+        std::filesystem::create_directories(destination);
+        std::filesystem::create_directories(sources);
         WriteFile(sources + "/a", "new a");
         WriteFile(sources + "/b", "new b");
         const auto replaced = c.prefix + "2";
@@ -54,15 +67,16 @@ protected:
         EXPECT_EQ(OutcomeCodes(results), c.deleteSource ? "MM" : "CC");
         EXPECT_EQ(ReadFile(destination + "/" + replaced), "new b");
 
-        const auto trash = c.otherVolume ? destination + "/.Trash-" + std::to_string(::getuid())
-                                         : sandbox.homeTrash();
+        const bool home = c.volume == Volume::Home;
+        const auto trash =
+            home ? sandbox.homeTrash() : volume + "/.Trash-" + std::to_string(::getuid());
         EXPECT_EQ(TreeOf(trash + "/files"), (Snapshot{{replaced, "unrelated"}}));
         const auto info = ReadFile(trash + "/info/" + replaced + ".trashinfo");
-        const auto original = c.otherVolume ? replaced : destination + "/" + replaced;
+        const auto original = home ? destination + "/" + replaced : "destination/" + replaced;
         EXPECT_TRUE(info.starts_with("[Trash Info]\nPath=" + PercentEncodePath(original) +
                                      "\nDeletionDate="))
             << info;
-        if (c.otherVolume) {
+        if (c.volume == Volume::Tmpfs) {
             struct stat st;
             ASSERT_EQ(::stat(trash.c_str(), &st), 0);
             EXPECT_EQ(st.st_mode & 07777, 0700u);
@@ -72,22 +86,33 @@ protected:
 
 TEST_P(ReplaceToTrashTest, ReplacedFileIsInTheTrash)
 {
-    if (GetParam().otherVolume)
+    if (GetParam().volume != Volume::Home)
         RunInPrivateMountNamespace([this] { check(); });
     else
         check();
 }
 
+// On exFAT through FUSE the volume refuses to exchange two names: the unrelated file goes
+// to the Trash first and the new file follows.
 INSTANTIATE_TEST_SUITE_P(
     Modes, ReplaceToTrashTest,
     testing::Values(
         Replacing{.name = "MoveOnTheHomeVolume"},
         Replacing{.name = "CopyOnTheHomeVolume", .deleteSource = false},
-        Replacing{.name = "MoveToAnotherVolume", .otherVolume = true},
-        Replacing{.name = "CopyToAnotherVolume", .deleteSource = false, .otherVolume = true},
-        Replacing{.name = "NameThatIsNotUtf8", .prefix = "caf\xe9 "},
+        Replacing{.name = "MoveToAnotherVolume", .volume = Volume::Tmpfs},
+        Replacing{.name = "CopyToAnotherVolume", .deleteSource = false, .volume = Volume::Tmpfs},
         Replacing{
-            .name = "NameThatIsNotUtf8OnAnotherVolume", .otherVolume = true, .prefix = "\xff\xfe"}),
+            .name = "MoveWithinAnotherVolume", .volume = Volume::Tmpfs, .sourcesOnVolume = true},
+        Replacing{.name = "MoveWithinExfat", .volume = Volume::Exfat, .sourcesOnVolume = true},
+        Replacing{.name = "CopyWithinExfat",
+                  .deleteSource = false,
+                  .volume = Volume::Exfat,
+                  .sourcesOnVolume = true},
+        Replacing{.name = "MoveToExfat", .volume = Volume::Exfat},
+        Replacing{.name = "NameThatIsNotUtf8", .prefix = "caf\xe9 "},
+        Replacing{.name = "NameThatIsNotUtf8OnAnotherVolume",
+                  .volume = Volume::Tmpfs,
+                  .prefix = "\xff\xfe"}),
     [](const testing::TestParamInfo<Replacing> &info) { return std::string(info.param.name); });
 
 // Two files of one name replaced in two runs: each keeps an entry of its own.
