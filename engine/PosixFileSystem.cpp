@@ -254,7 +254,10 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
 {
     if (const int error = m_trash.reserve(entry, to))
         return error;
-    if (m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE) == 0) {
+    // Where inode numbers do not last, a recovery could not tell the two files apart after
+    // an exchange: such volumes (FUSE) go the other way.
+    const bool exchange = keepsInodes(to);
+    if (exchange && m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE) == 0) {
         if (const int error = m_trash.commit(entry, from)) {
             m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE);
             m_trash.release(entry);
@@ -262,7 +265,7 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
         }
         return 0;
     }
-    const int exchangeError = errno;
+    const int exchangeError = exchange ? errno : EINVAL;
     if (exchangeError != EINVAL && exchangeError != ENOSYS && exchangeError != EOPNOTSUPP) {
         m_trash.release(entry);
         // Nothing bears the name any more: the file takes it as a new one.

@@ -101,7 +101,7 @@ private:
         const auto *u = unrelated(i);
         const bool unrelatedAtTarget = u && !u->error && settleUnrelated(*u, i);
         const auto atTarget = look(target);
-        if (reachedTarget(i, atTarget, guard)) {
+        if (!unrelatedAtTarget && reachedTarget(i, atTarget, guard)) {
             m_done[i] = 1;
             // A move across volumes whose copy is in place ends by removing the source.
             if (m_move && atTarget.device != recorded.device &&
@@ -166,7 +166,10 @@ private:
             note(trash.repair(u.entry, target));
             return false;
         }
+        // Only volumes that keep inode numbers exchange names (the run never tries elsewhere).
         for (const auto &traded : {m_record.sources[i], RunTempPath(m_record, i)}) {
+            if (!keepsInodes(target))
+                break;
             if (same(look(traded), u.identity, traded)) {
                 note(trash.commit(u.entry, traded));
                 note(trash.repair(u.entry, target));

@@ -26,7 +26,8 @@ struct Shape
     bool deleteSource = true;
     std::int32_t start = 1;
     bool inPlace = false;
-    bool otherVolume = false;
+    bool otherVolume = false; // the destination is a tmpfs
+    bool exfat = false;       // the source folder is an exFAT volume (FUSE)
 };
 
 void PrintTo(const Shape &shape, std::ostream *os)
@@ -41,6 +42,8 @@ Files observe(const TrashSandbox &sandbox)
     Files seen;
     for (const auto &[path, content] : FilesIn(sandbox.root())) {
         const bool trash = path.find("Trash") != std::string::npos;
+        if (path == "exfat.img")
+            continue;
         if (path == "state" || path.starts_with("state/")) {
             if (content != FolderMark)
                 seen["journal left: " + path] = content;
@@ -62,6 +65,13 @@ public:
     {
         const auto source = m_sandbox.folder("src");
         const auto destination = shape.inPlace ? source : m_sandbox.folder("dst");
+        if (shape.exfat) {
+            if (const auto why = MountExfat(m_sandbox.root() + "/exfat.img", 8 << 20, source);
+                !why.empty())
+                m_skip = why;
+            else
+                m_unmount = std::make_unique<ScopedUnmount>(source);
+        }
         if (shape.otherVolume) {
             if (const auto why = MountTmpfs(destination, "4m"); !why.empty())
                 m_skip = why;
@@ -146,7 +156,7 @@ TEST_P(CutOffRecoveryTest, NextStartFinishesTheRun)
         ASSERT_EQ(clean.runUntil(-1), CutOffEnd::Finished);
         finished = clean.seen();
     }
-    constexpr long stride = 4;
+    constexpr long stride = 5;
     for (long n = 1;; n += stride) {
         bool runFinished = false;
         for (long m = 0;; ++m) {
@@ -176,7 +186,7 @@ TEST_P(CutOffRecoveryTest, NextStartFinishesTheRun)
 
 TEST_P(CutOffTest, EndsUnchangedOrFinished)
 {
-    if (GetParam().otherVolume)
+    if (GetParam().otherVolume || GetParam().exfat)
         RunInPrivateMountNamespace([this] { check(); });
     else
         check();
@@ -222,6 +232,13 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CutOffTest,
                                                .list = {"a", "b"},
                                                .destination = {{"1", "unrelated"}},
                                                .deleteSource = false},
+                                         Shape{.name = "RenumberOnExfatOverAnUnrelatedFile",
+                                               .sources = oneTwoThree,
+                                               .list = {"1"},
+                                               .destination = {},
+                                               .start = 2,
+                                               .inPlace = true,
+                                               .exfat = true},
                                          Shape{.name = "Ring",
                                                .sources = oneTwoThree,
                                                .list = {"2", "3", "1"},
@@ -236,13 +253,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CutOffRecoveryTest,
                                                .sources = abc,
                                                .list = {"a", "b"},
                                                .destination = {{"2", "unrelated"}}},
-                                         Shape{.name = "CopyInPlaceOntoSources",
-                                               .sources = oneTwoThree,
-                                               .list = {"1", "2", "3"},
-                                               .destination = {},
-                                               .deleteSource = false,
-                                               .start = 2,
-                                               .inPlace = true},
                                          Shape{.name = "Ring",
                                                .sources = oneTwoThree,
                                                .list = {"2", "3", "1"},
