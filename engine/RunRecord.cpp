@@ -192,9 +192,10 @@ bool decodeLine(Reader &r, char tag, RunRecord &record, std::vector<std::string>
         return r.endLine();
     }
     case 'r': {
-        std::vector<std::size_t> ring(r.number<std::size_t>());
-        if (ring.size() > record.sources.size())
+        const auto size = r.number<std::size_t>();
+        if (!r.ok() || size > record.sources.size())
             return false;
+        std::vector<std::size_t> ring(size);
         for (auto &i : ring)
             i = r.number<std::size_t>();
         record.plan.rings.push_back(std::move(ring));

@@ -103,3 +103,18 @@ TEST(RunRecord, HiddenNamesFollowFromTheRunAndThePosition)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RunRecord, RefusesAHugeRingWithoutTryingToHoldIt)
+{
+    auto text = EncodeRunRecord(sampleRecord());
+    const std::string ring = "r 2 0 3\n";
+    const auto at = text.find(ring);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, ring.size(), "r 18446744073709551615 0 3\n");
+    RunRecord read;
+    EXPECT_FALSE(DecodeRunRecord(text, read));
+}
+
+} // namespace
