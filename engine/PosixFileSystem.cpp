@@ -122,22 +122,30 @@ PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
     l.device = st.st_dev;
     struct statfs fs;
     l.keepsInodes = ::statfs(it->first.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
-    while (const dirent *entry = m_calls.readdir(dir)) {
-        l.folded.insert(FoldCase(entry->d_name));
-        if (entry->d_type == DT_REG)
-            l.regular.emplace(entry->d_name, entry->d_ino);
-    }
+    while (const dirent *entry = m_calls.readdir(dir))
+        l.names.emplace(entry->d_name, Entry{entry->d_ino, entry->d_type});
     m_calls.closedir(dir);
     l.read = true;
     return l;
 }
 
-// Names are compared case folded, so a volume that ignores case never hides a file.
+// A name the listing lacks may still be there under another case where the folder
+// ignores case; only a folder known to tell case apart is trusted to the letter.
 bool PosixFileSystem::mayExist(const std::string &path)
 {
-    const auto slash = path.rfind('/');
-    const Listing &l = listing(folderOf(path));
-    return !l.read || l.folded.count(FoldCase(std::string_view(path).substr(slash + 1)));
+    const auto folderPath = folderOf(path);
+    const auto name = std::string_view(path).substr(path.rfind('/') + 1);
+    Listing &l = listing(folderPath);
+    if (!l.read || l.names.count(name))
+        return true;
+    if (folder(folderPath).nameCase == NameCase::Sensitive)
+        return false;
+    if (!l.folded) {
+        l.folded.emplace();
+        for (const auto &[entryName, entry] : l.names)
+            l.folded->insert(FoldCase(entryName));
+    }
+    return l.folded->count(FoldCase(name)) > 0;
 }
 
 // The folder's listing gives each regular file's inode, saving a look at each source.
@@ -153,10 +161,10 @@ int PosixFileSystem::identifySource(const std::string &source, const std::string
     const Listing &from = listing(folderOf(source));
     if (!from.read || !toRead || from.device != toDevice || !from.keepsInodes)
         return identify(source, identity);
-    const auto it = from.regular.find(std::string_view(source).substr(source.rfind('/') + 1));
-    if (it == from.regular.end())
+    const auto it = from.names.find(std::string_view(source).substr(source.rfind('/') + 1));
+    if (it == from.names.end() || it->second.type != DT_REG)
         return identify(source, identity);
-    identity = {std::uint64_t(from.device), std::uint64_t(it->second), 0, 0};
+    identity = {std::uint64_t(from.device), std::uint64_t(it->second.inode), 0, 0};
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/RunJournal.h"
 #include "engine/Trash.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -105,15 +106,20 @@ private:
     std::unordered_map<std::string, Folder, PathHash, std::equal_to<>> m_folders;
     std::unordered_map<std::string, dev_t> m_folderDevices;
     std::unordered_map<dev_t, bool> m_keepsInodes;
-    // What a folder held when first read: its names case folded, and its regular files'
-    // inodes by name.
+    // What a folder held when first read: each name with its inode and type, and the names
+    // case folded once a look needs them.
+    struct Entry
+    {
+        ino_t inode;
+        unsigned char type;
+    };
     struct Listing
     {
         bool read = false;
         bool keepsInodes = true;
         dev_t device = 0;
-        std::unordered_set<std::string> folded;
-        std::unordered_map<std::string, ino_t, PathHash, std::equal_to<>> regular;
+        std::unordered_map<std::string, Entry, PathHash, std::equal_to<>> names;
+        std::optional<std::unordered_set<std::string>> folded;
     };
     Listing &listing(std::string_view folderPath);
     std::unordered_map<std::string, Listing> m_listings;
