@@ -264,7 +264,7 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
         return error;
     // Where inode numbers do not last, a recovery could not tell the two files apart after
     // an exchange: such volumes (FUSE) go the other way.
-    const bool exchange = keepsInodes(to);
+    const bool exchange = listing(folderOf(to)).keepsInodes;
     if (exchange && m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE) == 0) {
         if (const int error = m_trash.commit(entry, from)) {
             m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE);
