@@ -133,6 +133,20 @@ TEST(ReplaceToTrash, FilesOfOneNameGetDistinctEntries)
     EXPECT_EQ(TreeOf(sandbox.homeTrash() + "/info").size(), 2u);
 }
 
+// A target that is another link of the moved file bears no unrelated file: only the
+// source's name goes, and nothing reaches the Trash.
+TEST(ReplaceToTrash, AnotherLinkOfTheMovedFileStaysOutOfTheTrash)
+{
+    TrashSandbox sandbox;
+    const auto folder = sandbox.folder("photos");
+    WriteFile(folder + "/a", "content");
+    ASSERT_EQ(::link((folder + "/a").c_str(), (folder + "/1").c_str()), 0);
+    EXPECT_EQ(OutcomeCodes(MakeDiskRun(folder, {"a"}, folder, true).run()), "M");
+    EXPECT_EQ(TreeOf(folder), (Snapshot{{"1", "content"}}));
+    const auto trash = sandbox.homeTrash();
+    EXPECT_TRUE(!std::filesystem::exists(trash) || TreeOf(trash + "/files").empty());
+}
+
 int mkdirRefused(const char *, mode_t)
 {
     errno = EACCES;
