@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PosixFileSystem.h"
 
+#include "core/Path.h"
 #include "engine/CaseFold.h"
 #include "engine/RunRecord.h"
 #include "engine/TempName.h"
@@ -54,20 +55,6 @@ int errorOf(int result)
     return result == 0 ? 0 : errno;
 }
 
-std::string_view folderOf(std::string_view path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string_view baseNameOf(std::string_view path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 FileIdentity identityOf(const struct stat &st)
 {
     return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
@@ -106,7 +93,7 @@ int countListed(const std::string &folderPath, std::string_view first, std::stri
 // Whether the folder of path lists the name that path ends in.
 bool folderLists(std::string_view path)
 {
-    const auto name = baseNameOf(path);
+    const auto name = baseName(path);
     return countListed(std::string(folderOf(path)), name, name) > 0;
 }
 
@@ -268,7 +255,7 @@ PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
 bool PosixFileSystem::mayExist(const std::string &path)
 {
     const auto folderPath = folderOf(path);
-    const auto name = baseNameOf(path);
+    const auto name = baseName(path);
     Listing &l = listing(folderPath);
     if (!l.read || l.names.count(name))
         return true;
@@ -295,7 +282,7 @@ int PosixFileSystem::identifySource(const std::string &source, const std::string
     const Listing &from = listing(folderOf(source));
     if (!from.read || !toRead || from.device != toDevice || !from.keepsInodes)
         return identify(source, identity);
-    const auto it = from.names.find(baseNameOf(source));
+    const auto it = from.names.find(baseName(source));
     if (it == from.names.end() || it->second.type != DT_REG)
         return identify(source, identity);
     identity = {std::uint64_t(from.device), std::uint64_t(it->second.inode), 0, 0};
@@ -462,7 +449,7 @@ int PosixFileSystem::moveAcross(const std::string &from, const std::string &to, 
 
 bool PosixFileSystem::sameFolder(const std::string &from, const std::string &to)
 {
-    return folder(folderOf(from), baseNameOf(from)).key == folder(folderOf(to), baseNameOf(to)).key;
+    return folder(folderOf(from), baseName(from)).key == folder(folderOf(to), baseName(to)).key;
 }
 
 int PosixFileSystem::removeMovedSource(const Removal &removal)
@@ -703,7 +690,7 @@ int PosixFileSystem::copyData(int in, int out)
 
 std::string PosixFileSystem::nameKey(const std::string &path, PathRole)
 {
-    const auto name = baseNameOf(path);
+    const auto name = baseName(path);
     const Folder &f = folder(folderOf(path), name);
     std::string key = f.key;
     key += '/';

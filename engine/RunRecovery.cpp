@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RunRecovery.h"
 
+#include "core/Path.h"
 #include "engine/PosixFileSystem.h"
 #include "engine/RunJournal.h"
 #include "engine/RunRecord.h"
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::string_view folderOf(std::string_view path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // Works out from what the files are now how far the run got, and carries on from there,
 // step by step in the run's own order. Every look is one stat of a name the record gives.
