@@ -6,16 +6,24 @@
 #include "controls/HandlerGuard.h"
 #include "controls/QuilloryApplication.h"
 #include "core/Version.h"
+#include "engine/RunRecovery.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 #include <QIcon>
+#include <exception>
 #include <optional>
 
 int main(int argc, char *argv[])
 {
     if (const auto exitCode = answerCommandLine(argc, argv))
         return *exitCode;
+    // A run that was cut off is finished before any list shows the folders it left behind;
+    // whatever stops that leaves the journal for the next start, and this one goes on.
+    try {
+        RecoverCutOffRuns();
+    } catch (const std::exception &) {
+    }
     // The program takes no arguments, so Qt is given none either: its own options
     // (-platform, -style, -reverse, ...) are ignored like any other.
     int qtArgc = 1;

@@ -2,10 +2,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run against raw system-call loops, each pair measured in the same iteration on
 // identical freshly made folders (creation and removal not timed). Each case reports
-// "ratio" = the engine's time / the baseline's time.
+// "ratio" = the engine's time / the baseline's time. Runs write their journal and trash
+// replaced files in a scratch home (HOME and the XDG folders point there), never the user's.
+// The move across volumes goes to an ext4 image mounted in a private mount namespace where
+// the bench may mount one (as root), else to a tmpfs, else it is skipped; it says which.
 #include "engine/BatchPlan.h"
 #include "engine/BatchRun.h"
 #include "engine/PosixFileSystem.h"
+#include "engine/RunJournal.h"
+#include "engine/RunRecovery.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -15,8 +20,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <numeric>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -87,17 +95,51 @@ void rawRenameLoop(const std::vector<std::string> &from, const std::vector<std::
         ::rename(from[i].c_str(), to[i].c_str());
 }
 
+// copy_file_range, and read and write where the kernel refuses it between two volumes.
 void rawCopyLoop(const std::vector<std::string> &from, const std::vector<std::string> &to)
 {
+    static std::vector<char> buffer(std::size_t(1) << 17);
     for (std::size_t i = 0; i < from.size(); ++i) {
         const int in = ::open(from[i].c_str(), O_RDONLY | O_CLOEXEC);
         const int out = ::open(to[i].c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        while (::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0) > 0) {
+        ssize_t copied;
+        while ((copied = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0)) >
+               0) {
+        }
+        if (copied < 0) {
+            ssize_t got;
+            while ((got = ::read(in, buffer.data(), buffer.size())) > 0) {
+                if (::write(out, buffer.data(), std::size_t(got)) != got)
+                    throw std::runtime_error("cannot write " + to[i]);
+            }
         }
         ::close(in);
         ::close(out);
     }
 }
+
+// One flush of the volume that holds folder: what makes the raw copies durable.
+void syncVolume(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::syncfs(fd);
+    ::close(fd);
+}
+
+// The bench's own home, so that no run reaches the user's state folder or Trash.
+class ScratchHome
+{
+public:
+    ScratchHome()
+    {
+        ::setenv("HOME", m_folder.path().c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (m_folder.path() + "/state").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_folder.path() + "/data").c_str(), 1);
+    }
+
+private:
+    ScratchFolder m_folder;
+};
 
 TBatchSettings settingsFor(const std::string &destination, const char *prefix, int start, int count,
                            bool deleteSource)
@@ -184,7 +226,8 @@ void BM_RenumberInPlaceByOne(benchmark::State &state)
     inPlaceMove(state, "f", 1);
 }
 
-// Copies count files of size bytes into an empty folder. The sources are made once and
+// Copies count files of size bytes into an empty folder; the baseline is durable too: raw
+// copies and one flush of the destination's volume. The sources are made once and
 // copied once untimed: the first copy after writing them pays for settling them on disk.
 void copyInto(benchmark::State &state, int count, std::size_t size)
 {
@@ -203,7 +246,10 @@ void copyInto(benchmark::State &state, int count, std::size_t size)
     const auto baselineRun = [&] {
         ScratchFolder destination;
         const auto targets = numberedPaths(destination.path(), "g", count);
-        return timed([&] { rawCopyLoop(sources, targets); });
+        return timed([&] {
+            rawCopyLoop(sources, targets);
+            syncVolume(destination.path());
+        });
     };
     Totals totals{count};
     bool engineFirst = true;
@@ -246,6 +292,179 @@ void BM_PlanOnly(benchmark::State &state)
     totals.report(state);
 }
 
+constexpr int acrossFiles = 10000;
+
+// The other volume of a move across volumes: an ext4 image mounted in a mount namespace of
+// this process alone, else a tmpfs there, else none.
+class OtherVolume
+{
+public:
+    OtherVolume()
+    {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return;
+        m_mountPoint = m_folder.path() + "/volume";
+        ::mkdir(m_mountPoint.c_str(), 0700);
+        const auto image = m_folder.path() + "/volume.img";
+        const auto command = "truncate -s 512M " + image + " && mkfs.ext4 -q -F " + image +
+                             " >/dev/null 2>&1 && mount -o loop " + image + " " + m_mountPoint +
+                             " >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            m_kind = "ext4 image";
+        } else if (::mount("tmpfs", m_mountPoint.c_str(), "tmpfs", 0, "size=256m") == 0) {
+            m_kind = "tmpfs";
+        }
+    }
+    OtherVolume(const OtherVolume &) = delete;
+    OtherVolume &operator=(const OtherVolume &) = delete;
+    ~OtherVolume()
+    {
+        if (!m_kind.empty())
+            ::umount2(m_mountPoint.c_str(), MNT_DETACH);
+    }
+
+    const std::string &kind() const { return m_kind; }
+    const std::string &path() const { return m_mountPoint; }
+
+private:
+    ScratchFolder m_folder;
+    std::string m_mountPoint;
+    std::string m_kind;
+};
+
+// Moves 1 KiB files to another volume: durable copies, then the sources go. The baseline
+// copies raw, flushes the destination's volume once and removes the sources.
+void BM_MoveAcrossVolumesDurable(benchmark::State &state)
+{
+    static OtherVolume volume;
+    if (volume.kind().empty()) {
+        state.SkipWithError("no second volume could be mounted");
+        return;
+    }
+    state.SetLabel(volume.kind());
+    int round = 0;
+    const auto prepare = [&](const char *name) {
+        const auto folder = volume.path() + "/" + name + std::to_string(round);
+        ::mkdir(folder.c_str(), 0700);
+        return folder;
+    };
+    Totals totals{acrossFiles};
+    for (auto _ : state) {
+        ++round;
+        ScratchFolder engineSources, baselineSources;
+        const auto sources = numberedPaths(engineSources.path(), "f", acrossFiles);
+        const auto rawSources = numberedPaths(baselineSources.path(), "f", acrossFiles);
+        createFiles(sources, 1024);
+        createFiles(rawSources, 1024);
+        const auto engineFolder = prepare("engine");
+        const auto baselineFolder = prepare("baseline");
+        const auto settings = settingsFor(engineFolder, "g", 0, acrossFiles, true);
+        const double engine = timed([&] { RunBatch(settings, sources); });
+        const auto targets = numberedPaths(baselineFolder, "g", acrossFiles);
+        const double baseline = timed([&] {
+            rawCopyLoop(rawSources, targets);
+            syncVolume(baselineFolder);
+            for (const auto &source : rawSources)
+                ::unlink(source.c_str());
+        });
+        totals.add(engine, baseline);
+        state.SetIterationTime(engine);
+        std::error_code ignored;
+        std::filesystem::remove_all(engineFolder, ignored);
+        std::filesystem::remove_all(baselineFolder, ignored);
+    }
+    totals.report(state);
+}
+
+// Recovery at start-up of a journal whose run got to its end but for removing the journal:
+// every file sits at its target. The baseline is one fstatat per target name.
+void BM_RecoverNothingToDo(benchmark::State &state)
+{
+    Totals totals{manyFiles};
+    for (auto _ : state) {
+        ScratchFolder folder;
+        const auto sources = numberedPaths(folder.path(), "f", manyFiles);
+        createFiles(sources, 0);
+        const auto settings = settingsFor(folder.path(), "g", 0, manyFiles, true);
+        PosixFileSystem fs;
+        const auto record = RecordBatch(settings, sources, fs);
+        RunJournal journal(PosixCalls::system());
+        if (journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)) != 0) {
+            state.SkipWithError("cannot write the journal");
+            return;
+        }
+        journal.keep();
+        rawRenameLoop(sources, record.targets);
+        const double engine = timed([] { RecoverCutOffRuns(); });
+        const double baseline = timed([&] {
+            struct stat st;
+            for (const auto &target : record.targets)
+                ::fstatat(AT_FDCWD, target.c_str(), &st, 0);
+        });
+        totals.add(engine, baseline);
+        state.SetIterationTime(engine);
+    }
+    totals.report(state);
+}
+
+constexpr int trashRunFiles = 10000;
+constexpr int trashEvery = 10;
+
+// Renames in place where every tenth target is an unrelated file, which goes to the home
+// Trash. The baseline renames each of those into a folder of the same volume, then every
+// source to its target.
+void BM_MoveInPlaceReplacingToTrash(benchmark::State &state)
+{
+    const auto home = std::string(std::getenv("HOME"));
+    Totals totals{trashRunFiles};
+    for (auto _ : state) {
+        // The targets as the run names them, every tenth of them taken by an unrelated file.
+        const auto targetsIn = [](const std::string &folder) {
+            const auto settings = settingsFor(folder, "g", 0, trashRunFiles, true);
+            std::vector<std::string> targets;
+            for (int i = 0; i < trashRunFiles; ++i)
+                targets.push_back(folder + "/" + MakeNewFileName(settings.Rule, i, "f"));
+            return targets;
+        };
+        const auto prepare = [&](const std::string &folder) {
+            createFiles(numberedPaths(folder, "f", trashRunFiles), 0);
+            const auto targets = targetsIn(folder);
+            std::vector<std::string> unrelated;
+            for (int i = 0; i < trashRunFiles; i += trashEvery)
+                unrelated.push_back(targets[i]);
+            createFiles(unrelated, 1);
+            return unrelated;
+        };
+        ScratchFolder engineFolder, baselineFolder, baselineTrash;
+        prepare(engineFolder.path());
+        const auto unrelated = prepare(baselineFolder.path());
+        const auto sources = numberedPaths(engineFolder.path(), "f", trashRunFiles);
+        const auto settings = settingsFor(engineFolder.path(), "g", 0, trashRunFiles, true);
+        const double engine = timed([&] { RunBatch(settings, sources); });
+        const auto rawSources = numberedPaths(baselineFolder.path(), "f", trashRunFiles);
+        const auto rawTargets = targetsIn(baselineFolder.path());
+        const auto trashed = numberedPaths(baselineTrash.path(), "g", trashRunFiles / trashEvery);
+        const double baseline = timed([&] {
+            for (std::size_t i = 0; i < unrelated.size(); ++i)
+                ::rename(unrelated[i].c_str(), trashed[i].c_str());
+            rawRenameLoop(rawSources, rawTargets);
+        });
+        std::error_code ignored;
+        const auto trashFiles = home + "/data/Trash/files";
+        const auto inTrash = std::distance(std::filesystem::directory_iterator(trashFiles, ignored),
+                                           std::filesystem::directory_iterator());
+        if (inTrash != trashRunFiles / trashEvery) {
+            state.SkipWithError("the unrelated files did not reach the Trash");
+            return;
+        }
+        totals.add(engine, baseline);
+        state.SetIterationTime(engine);
+        std::filesystem::remove_all(home + "/data/Trash", ignored);
+    }
+    totals.report(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_MoveInPlaceNoCollisions)
@@ -256,5 +475,23 @@ BENCHMARK(BM_RenumberInPlaceByOne)->UseManualTime()->Iterations(3)->Unit(benchma
 BENCHMARK(BM_CopyLargeFiles)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySmallFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanOnly)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveAcrossVolumesDurable)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveInPlaceReplacingToTrash)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoverNothingToDo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    const ScratchHome home;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

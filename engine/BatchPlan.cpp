@@ -3,6 +3,7 @@
 #include "engine/BatchPlan.h"
 
 #include "engine/FileSystem.h"
+#include "engine/TempName.h"
 
 PlannedBatch PlanBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
                        FileSystem &fs)
@@ -21,4 +22,39 @@ PlannedBatch PlanBatch(const TBatchSettings &Settings, const std::vector<std::st
         targetKeys[k] = fs.nameKey(batch.targets[k], PathRole::Target);
     batch.plan = PlanRun(sourceKeys, targetKeys, Settings.DeleteSource);
     return batch;
+}
+
+RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
+                      FileSystem &fs)
+{
+    auto batch = PlanBatch(Settings, SourcePaths, fs);
+    RunRecord record;
+    record.runId = MakeRunId();
+    record.deleteSource = Settings.DeleteSource;
+    record.sources = SourcePaths;
+    record.targets = std::move(batch.targets);
+    record.plan = std::move(batch.plan);
+    record.sourceIds.resize(record.sources.size());
+    for (std::size_t i = 0; i < record.sources.size(); ++i) {
+        if (fs.identifySource(record.sources[i], record.targets[i], record.deleteSource,
+                              record.sourceIds[i]) == ENOSYS)
+            return record;
+    }
+    for (const auto &step : record.plan.steps) {
+        if (step.kind != RunStepKind::Transfer || step.guard != NoGuard)
+            continue;
+        UnrelatedFile unrelated;
+        unrelated.position = step.index;
+        if (!fs.mayExist(record.targets[step.index]) ||
+            fs.identify(record.targets[step.index], unrelated.identity) != 0)
+            continue;
+        // Another link of a moved file is no unrelated file: only the source's name goes.
+        const auto &source = record.sourceIds[step.index];
+        if (record.deleteSource && source.exists() && source.device == unrelated.identity.device &&
+            source.inode == unrelated.identity.inode)
+            continue;
+        unrelated.error = fs.proposeTrash(record.targets[step.index], unrelated.entry);
+        record.unrelated.push_back(std::move(unrelated));
+    }
+    return record;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/BatchRun.h"
 #include "engine/RunPlan.h"
+#include "engine/RunRecord.h"
 
 #include <string>
 #include <vector>
@@ -21,3 +22,8 @@ struct PlannedBatch
 // folders compare names.
 PlannedBatch PlanBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
                        FileSystem &fs);
+
+// The plan with what the run will find, as its journal records it: a fresh run id, each
+// source's identity, and the Trash entry of each unrelated file that bears a target name.
+RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
+                      FileSystem &fs);

@@ -6,11 +6,14 @@
 #include "engine/FileSystem.h"
 #include "engine/PosixFileSystem.h"
 #include "engine/RunPlan.h"
+#include "engine/RunRecord.h"
+#include "engine/RunRecovery.h"
 #include "engine/TempName.h"
 
 #include <cerrno>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -21,20 +24,6 @@ std::string_view baseName(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// The path with " (number)" before the extension of its name: "d/a.jpg" -> "d/a (2).jpg".
-// A leading dot starts no extension.
-std::string numberedName(std::string_view path, int number)
-{
-    const auto nameStart = path.size() - baseName(path).size();
-    auto dot = path.rfind('.');
-    if (dot == std::string_view::npos || dot <= nameStart)
-        dot = path.size();
-    std::string numbered(path.substr(0, dot));
-    numbered += " (" + std::to_string(number) + ")";
-    numbered += path.substr(dot);
-    return numbered;
-}
-
 constexpr int maxVisibleNames = 100;
 
 // Carries out a plan. A group's outcome decides whether a later target may enter the
@@ -42,15 +31,18 @@ constexpr int maxVisibleNames = 100;
 class Executor
 {
 public:
-    Executor(FileSystem &fs, bool deleteSource, const std::vector<std::string> &sources,
-             const std::vector<std::string> &targets, const RunPlan &plan,
-             const ProgressCallback &onProgress)
-        : m_fs(fs), m_move(deleteSource), m_sources(sources), m_targets(targets), m_plan(plan),
-          m_onProgress(onProgress), m_results(sources.size()), m_groups(plan.groupCount)
-    {}
+    Executor(FileSystem &fs, const RunRecord &record, const ProgressCallback &onProgress)
+        : m_fs(fs), m_record(record), m_move(record.deleteSource), m_sources(record.sources),
+          m_targets(record.targets), m_plan(record.plan), m_onProgress(onProgress),
+          m_results(record.sources.size()), m_groups(record.plan.groupCount)
+    {
+        for (std::size_t u = 0; u < record.unrelated.size(); ++u)
+            m_unrelatedOf.emplace(record.unrelated[u].position, u);
+    }
 
     std::vector<FileResult> run()
     {
+        stageCopies();
         for (const auto &step : m_plan.steps) {
             switch (step.kind) {
             case RunStepKind::Transfer:
@@ -60,10 +52,11 @@ public:
                 leaveInPlace(step.index);
                 break;
             case RunStepKind::Ring:
-                turnRing(m_plan.rings[step.index]);
+                turnRing(step.index);
                 break;
             }
         }
+        failLate(m_fs.finishRun());
         return std::move(m_results);
     }
 
@@ -124,26 +117,80 @@ private:
         return m_groups[m_plan.groupOf[i]].gone || !m_fs.exists(m_sources[i]);
     }
 
-    int operate(const std::string &from, const std::string &to, Replace replace)
+    // The names and the Trash entry that the record decided for position i.
+    Staging staging(std::size_t i) const
     {
-        return m_move ? m_fs.move(from, to, replace) : m_fs.copy(from, to, replace);
+        Staging s{RunTempPath(m_record, i)};
+        if (const auto it = m_unrelatedOf.find(i); it != m_unrelatedOf.end()) {
+            const auto &unrelated = m_record.unrelated[it->second];
+            s.trash = &unrelated.entry;
+            s.trashError = unrelated.error;
+        }
+        return s;
     }
 
+    // Every copy's data is written before the first rename and flushed in one go.
+    void stageCopies()
+    {
+        for (const auto &step : m_plan.steps) {
+            if (step.kind != RunStepKind::Transfer)
+                continue;
+            const auto i = step.index;
+            m_fs.stage(m_sources[i], m_targets[i], staging(i), m_record.sourceIds[i], m_move);
+        }
+        m_fs.flushStaged();
+    }
+
+    // Sources of moves across volumes that could not be removed at the end: their copies
+    // went again, so they stay where they were.
+    void failLate(const std::vector<LateFailure> &failures)
+    {
+        if (failures.empty())
+            return;
+        std::unordered_map<std::string_view, int> errors;
+        for (const auto &f : failures)
+            errors.emplace(f.source, f.error);
+        for (std::size_t i = 0; i < m_results.size(); ++i) {
+            const auto it = errors.find(m_sources[i]);
+            if (it != errors.end() && m_results[i].outcome == FileOutcome::Moved)
+                m_results[i] = {FileOutcome::Failed, it->second};
+        }
+    }
+
+    int operate(std::size_t i, Replace replace)
+    {
+        const auto s = staging(i);
+        return m_move ? m_fs.move(m_sources[i], m_targets[i], replace, s)
+                      : m_fs.copy(m_sources[i], m_targets[i], replace, s);
+    }
+
+    // A source found before the run is looked for again only when its operation fails: a
+    // file that vanished since is skipped, as one found missing beforehand.
     void transfer(std::size_t i, int guard)
     {
-        if (fileGone(i))
+        const bool found = m_record.sourceIds[i].exists();
+        if (m_groups[m_plan.groupOf[i]].gone || (!found && !m_fs.exists(m_sources[i])))
             return finish(i, FileOutcome::Skipped);
-        auto replace = Replace::Allowed;
+        auto replace = Replace::ToTrash;
         if (guard != NoGuard) {
+            replace = Replace::Allowed;
             const Hold hold = holdOf(guard);
             if (hold == Hold::Blocked)
-                return finish(i, FileOutcome::Failed, EEXIST);
+                return finishFailed(i, EEXIST, found);
             if (m_move || hold == Hold::Vacant)
                 replace = Replace::Never;
         }
-        if (const int error = operate(m_sources[i], m_targets[i], replace))
-            return finish(i, FileOutcome::Failed, error);
+        const int error = operate(i, replace);
+        if (error)
+            return finishFailed(i, error, found);
         arrived(i);
+    }
+
+    void finishFailed(std::size_t i, int error, bool lookAgain)
+    {
+        if (lookAgain && !m_fs.exists(m_sources[i]))
+            return finish(i, FileOutcome::Skipped);
+        finish(i, FileOutcome::Failed, error);
     }
 
     // The target names the source itself. A move that changes only the letter case of the
@@ -162,8 +209,9 @@ private:
     // the others follow from the free name backwards, and the first comes last. The ring
     // turns whole or not at all: copies of it are renames, since every name of a ring
     // takes its predecessor's content in either mode.
-    void turnRing(const std::vector<std::size_t> &ring)
+    void turnRing(std::size_t ringNumber)
     {
+        const auto &ring = m_plan.rings[ringNumber];
         for (std::size_t k = 0; k < ring.size(); ++k) {
             if (fileGone(ring[k]))
                 return runOpenedRing(ring, k);
@@ -175,11 +223,8 @@ private:
             if (!m_move && (state.kept > 0 || state.skipped > 0))
                 return failRing(ring, EEXIST);
         }
-        std::string aside;
-        const int asideError = WithFreshTempPath(m_sources[ring[0]], aside, [&](const auto &t) {
-            return m_fs.move(m_sources[ring[0]], t, Replace::Never);
-        });
-        if (asideError)
+        const std::string aside = RunAsidePath(m_record, ringNumber);
+        if (const int asideError = m_fs.move(m_sources[ring[0]], aside, Replace::Never))
             return failRing(ring, asideError);
         std::vector<std::size_t> moved; // ring indexes, in the order they moved
         for (std::size_t k = ring.size() - 1; k > 0; --k) {
@@ -237,7 +282,7 @@ private:
         // A name that is taken, or that fails for another reason, is passed over: the next
         // one may take the file.
         for (int number = 1; number <= maxVisibleNames; ++number) {
-            if (m_fs.move(aside, numberedName(m_sources[i], number), Replace::Never) == 0)
+            if (m_fs.move(aside, VisibleNameBeside(m_sources[i], number), Replace::Never) == 0)
                 break;
         }
         m_groups[m_plan.groupOf[i]].gone = m_move;
@@ -251,6 +296,7 @@ private:
     }
 
     FileSystem &m_fs;
+    const RunRecord &m_record;
     const bool m_move;
     const std::vector<std::string> &m_sources;
     const std::vector<std::string> &m_targets;
@@ -258,6 +304,7 @@ private:
     const ProgressCallback &m_onProgress;
     std::vector<FileResult> m_results;
     std::vector<GroupState> m_groups;
+    std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
 };
 
 } // namespace
@@ -274,7 +321,14 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  const std::vector<std::string> &SourcePaths, FileSystem &fs,
                                  const ProgressCallback &onProgress)
 {
-    const auto batch = PlanBatch(Settings, SourcePaths, fs);
-    return Executor(fs, Settings.DeleteSource, SourcePaths, batch.targets, batch.plan, onProgress)
-        .run();
+    if (SourcePaths.empty())
+        return {};
+    const auto record = RecordBatch(Settings, SourcePaths, fs);
+    if (const int error = fs.beginRun(record)) {
+        std::vector<FileResult> results(SourcePaths.size(), {FileOutcome::Failed, error});
+        for (std::size_t i = 0; onProgress && i < results.size(); ++i)
+            onProgress();
+        return results;
+    }
+    return Executor(fs, record, onProgress).run();
 }

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PosixFileSystem.h"
 
+#include "core/Path.h"
 #include "engine/CaseFold.h"
+#include "engine/RunRecord.h"
 #include "engine/TempName.h"
 
 #include <cerrno>
@@ -13,39 +15,38 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+constexpr long fuseMagic = 0x65735546;
+
 class FileDescriptor
 {
 public:
-    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    FileDescriptor(const PosixCalls &calls, int fd = -1) : m_calls(calls), m_fd(fd) {}
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
     ~FileDescriptor()
     {
         if (m_fd >= 0)
-            ::close(m_fd);
+            m_calls.close(m_fd);
     }
 
     int get() const { return m_fd; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
+    int &slot() { return m_fd; }
     // Closing reports late write errors of some file systems, so it is checked.
     int close()
     {
         const int fd = m_fd;
         m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
+        return m_calls.close(fd) == 0 ? 0 : errno;
     }
 
 private:
+    const PosixCalls &m_calls;
     int m_fd;
 };
 
@@ -54,45 +55,19 @@ int errorOf(int result)
     return result == 0 ? 0 : errno;
 }
 
-std::string_view folderOf(std::string_view path)
+FileIdentity identityOf(const struct stat &st)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
+            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-std::string_view baseNameOf(std::string_view path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
+constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 
-// Opens a regular file for reading; anything else (a folder, a FIFO, a device) is never
-// opened, so that a copy can neither block nor set off a device.
-int openRegular(const std::string &path, FileDescriptor &fd, struct stat &st)
-{
-    if (::stat(path.c_str(), &st) != 0)
-        return errno;
-    if (!S_ISREG(st.st_mode))
-        return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    fd.reset(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.get() < 0)
-        return errno;
-    struct stat opened;
-    if (::fstat(fd.get(), &opened) != 0)
-        return errno;
-    if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
-        return EINVAL;
-    st = opened;
-    return 0;
-}
+using DirHandle = std::unique_ptr<DIR, int (*)(DIR *)>;
 
-using Listing = std::unique_ptr<DIR, int (*)(DIR *)>;
-
-Listing openListing(const std::string &folderPath)
+DirHandle openListing(const std::string &folderPath)
 {
-    return Listing(::opendir(folderPath.c_str()), ::closedir);
+    return DirHandle(::opendir(folderPath.c_str()), ::closedir);
 }
 
 bool isDotOrDotDot(std::string_view name)
@@ -118,7 +93,7 @@ int countListed(const std::string &folderPath, std::string_view first, std::stri
 // Whether the folder of path lists the name that path ends in.
 bool folderLists(std::string_view path)
 {
-    const auto name = baseNameOf(path);
+    const auto name = baseName(path);
     return countListed(std::string(folderOf(path)), name, name) > 0;
 }
 
@@ -227,44 +202,116 @@ std::string objectOf(const struct stat &st)
     return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
-int syncFolder(std::string_view folderPath)
-{
-    FileDescriptor dir(::open(std::string(folderPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        return errno;
-    return errorOf(::fsync(dir.get()));
-}
-
-int systemRename(const char *from, const char *to, unsigned int flags)
-{
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
-}
-
-int systemOpen(const char *path, int flags, mode_t mode)
-{
-    return ::open(path, flags, mode);
-}
-
-ssize_t systemCopyFileRange(int in, int out, size_t length)
-{
-    return ::copy_file_range(in, nullptr, out, nullptr, length, 0);
-}
-
-constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-
 } // namespace
 
-PosixCalls PosixCalls::system()
-{
-    return {systemRename, systemOpen, systemCopyFileRange, ::read, ::write, ::fsync, ::unlink};
-}
-
-PosixFileSystem::PosixFileSystem(const PosixCalls &calls) : m_calls(calls) {}
+PosixFileSystem::PosixFileSystem(const PosixCalls &calls, const TrashCalls &trashCalls)
+    : m_calls(calls), m_trash(trashCalls), m_journal(calls)
+{}
 
 bool PosixFileSystem::exists(const std::string &path)
 {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return m_calls.stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+int PosixFileSystem::identify(const std::string &path, FileIdentity &identity)
+{
+    struct stat st;
+    if (m_calls.stat(path.c_str(), &st) != 0)
+        return errno;
+    identity = identityOf(st);
+    return 0;
+}
+
+PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
+{
+    // A run's names lie in one or two folders: the last one asked for is kept at hand.
+    if (m_lastListing && folderPath == m_lastListingPath)
+        return *m_lastListing;
+    auto [it, added] = m_listings.try_emplace(std::string(folderPath));
+    Listing &l = it->second;
+    m_lastListingPath = it->first;
+    m_lastListing = &l;
+    if (!added)
+        return l;
+    struct stat st;
+    if (m_calls.stat(it->first.c_str(), &st) != 0)
+        return l;
+    DIR *dir = m_calls.opendir(it->first.c_str());
+    if (!dir)
+        return l;
+    l.device = st.st_dev;
+    struct statfs fs;
+    l.keepsInodes = ::statfs(it->first.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
+    while (const dirent *entry = m_calls.readdir(dir))
+        l.names.emplace(entry->d_name, Entry{entry->d_ino, entry->d_type});
+    m_calls.closedir(dir);
+    l.read = true;
+    return l;
+}
+
+// A name the listing lacks may still be there under another case where the folder
+// ignores case; only a folder known to tell case apart is trusted to the letter.
+bool PosixFileSystem::mayExist(const std::string &path)
+{
+    const auto folderPath = folderOf(path);
+    const auto name = baseName(path);
+    Listing &l = listing(folderPath);
+    if (!l.read || l.names.count(name))
+        return true;
+    if (!folder(folderPath, name).ignoresCase)
+        return false;
+    if (!l.folded) {
+        l.folded.emplace();
+        for (const auto &[entryName, entry] : l.names)
+            l.folded->insert(FoldCase(entryName));
+    }
+    return l.folded->count(FoldCase(name)) > 0;
+}
+
+// The folder's listing gives each regular file's inode, saving a look at each source.
+int PosixFileSystem::identifySource(const std::string &source, const std::string &target, bool move,
+                                    FileIdentity &identity)
+{
+    if (!move)
+        return identify(source, identity);
+    const auto [toRead, toDevice] = [&] {
+        const Listing &to = listing(folderOf(target));
+        return std::pair(to.read, to.device);
+    }();
+    const Listing &from = listing(folderOf(source));
+    if (!from.read || !toRead || from.device != toDevice || !from.keepsInodes)
+        return identify(source, identity);
+    const auto it = from.names.find(baseName(source));
+    if (it == from.names.end() || it->second.type != DT_REG)
+        return identify(source, identity);
+    identity = {std::uint64_t(from.device), std::uint64_t(it->second.inode), 0, 0};
+    return 0;
+}
+
+int PosixFileSystem::proposeTrash(const std::string &path, TrashEntry &entry)
+{
+    struct stat st;
+    if (m_calls.lstat(path.c_str(), &st) != 0)
+        return errno;
+    // A folder at a target name makes its position fail, as it always did.
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    return m_trash.propose(path, path, entry);
+}
+
+bool PosixFileSystem::keepsInodes(const std::string &path)
+{
+    struct stat st;
+    if (m_calls.stat(std::string(folderOf(path)).c_str(), &st) != 0)
+        return true;
+    if (const auto it = m_keepsInodes.find(st.st_dev); it != m_keepsInodes.end())
+        return it->second;
+    struct statfs fs;
+    const bool keeps =
+        ::statfs(std::string(folderOf(path)).c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
+    m_keepsInodes.emplace(st.st_dev, keeps);
+    return keeps;
 }
 
 int PosixFileSystem::remove(const std::string &path)
@@ -273,16 +320,33 @@ int PosixFileSystem::remove(const std::string &path)
     return error == ENOENT ? 0 : error;
 }
 
-// A taken name is replaced only once it is known not to bear another link of the source's
-// file: rename(2) would do nothing then, and the source's name has to go on its own.
-int PosixFileSystem::move(const std::string &from, const std::string &to, Replace replace)
+int PosixFileSystem::beginRun(const RunRecord &record)
 {
-    int error = rename(from, to, Replace::Never);
-    if (error == EEXIST && replace == Replace::Allowed) {
-        error = isOtherLink(from, to) ? errorOf(m_calls.unlink(from.c_str()))
-                                      : rename(from, to, Replace::Allowed);
+    if (const int error =
+            m_journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)))
+        return error;
+    m_inRun = true;
+    return 0;
+}
+
+int PosixFileSystem::move(const std::string &from, const std::string &to, Replace replace,
+                          const Staging &staging)
+{
+    if (staging.trashError)
+        return staging.trashError;
+    // A staged copy means the source lies on another volume: no rename is tried first.
+    if (!m_staged.empty() && m_staged.count(staging.temp))
+        return moveAcross(from, to, replace, staging);
+    const int error = place(from, to, replace, staging);
+    if (error == EXDEV)
+        return moveAcross(from, to, replace, staging);
+    if (!error) {
+        touched(to);
+        // A link to a file on another volume moves by one rename after all.
+        if (!m_staged.empty() && takeStaged(staging.temp))
+            m_calls.unlink(staging.temp.c_str());
     }
-    return error == EXDEV ? moveAcross(from, to, replace) : error;
+    return error;
 }
 
 int PosixFileSystem::rename(const std::string &from, const std::string &to, Replace replace)
@@ -295,77 +359,279 @@ int PosixFileSystem::rename(const std::string &from, const std::string &to, Repl
         return errno;
     // The file system lacks the flag (some FUSE ones do): look first, then rename.
     struct stat st;
-    if (::lstat(to.c_str(), &st) == 0)
+    if (m_calls.lstat(to.c_str(), &st) == 0)
         return EEXIST;
     if (errno != ENOENT)
         return errno;
     return errorOf(m_calls.rename(from.c_str(), to.c_str(), 0));
 }
 
-// The source goes only once its copy is on disk under the target name, so a cut at any
-// moment leaves the content under its old name, its new name, or both.
-int PosixFileSystem::moveAcross(const std::string &from, const std::string &to, Replace replace)
+// A taken name is replaced only once it is known not to bear another link of the source's
+// file: rename(2) would do nothing then, and the source's name has to go on its own, with
+// nothing sent to the Trash.
+int PosixFileSystem::place(const std::string &from, const std::string &to, Replace replace,
+                           const Staging &staging)
 {
-    FileDescriptor in;
-    struct stat source;
-    if (const int error = openRegular(from, in, source))
+    const int error = rename(from, to, Replace::Never);
+    if (error != EEXIST || replace == Replace::Never)
         return error;
-    struct stat existing;
-    const bool targetExisted = ::lstat(to.c_str(), &existing) == 0;
-    if (const int error = writeBeside(in.get(), source, to, replace))
+    if (isOtherLink(from, to))
+        return errorOf(m_calls.unlink(from.c_str()));
+    if (replace == Replace::Allowed)
+        return rename(from, to, Replace::Allowed);
+    if (!staging.trash)
+        return EEXIST;
+    return exchangeIntoPlace(from, to, *staging.trash);
+}
+
+// The unrelated file at the target and the new file trade names in one step, so the name is
+// never empty; the unrelated file then goes from the new file's old name to the Trash.
+int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::string &to,
+                                       const TrashEntry &entry)
+{
+    if (const int error = m_trash.reserve(entry, to))
         return error;
-    int error = syncFolder(folderOf(to));
+    // Where inode numbers do not last, a recovery could not tell the two files apart after
+    // an exchange: such volumes (FUSE) go the other way.
+    const bool exchange = listing(folderOf(to)).keepsInodes;
+    if (exchange && m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE) == 0) {
+        if (const int error = m_trash.commit(entry, from)) {
+            m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE);
+            m_trash.release(entry);
+            return error;
+        }
+        return 0;
+    }
+    const int exchangeError = exchange ? errno : EINVAL;
+    if (exchangeError != EINVAL && exchangeError != ENOSYS && exchangeError != EOPNOTSUPP) {
+        m_trash.release(entry);
+        // Nothing bears the name any more: the file takes it as a new one.
+        return exchangeError == ENOENT ? rename(from, to, Replace::Never) : exchangeError;
+    }
+    // The volume cannot exchange names (FUSE exFAT): to the Trash first, then the rename.
+    if (const int error = m_trash.commit(entry, to)) {
+        m_trash.release(entry);
+        return error;
+    }
+    if (const int error = rename(from, to, Replace::Never)) {
+        if (m_calls.rename(entry.filePath.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
+            m_trash.release(entry);
+        return error;
+    }
+    return 0;
+}
+
+// The source goes only once its copy is on disk under the target name, so a cut at any
+// moment leaves the content under its old name, its new name, or both; within a run it goes
+// at the end, once the destination folder is flushed.
+int PosixFileSystem::moveAcross(const std::string &from, const std::string &to, Replace replace,
+                                const Staging &staging)
+{
+    std::string temp = staging.temp;
+    if (!takeStaged(temp)) {
+        if (const int error = writeTemp(from, to, temp, true))
+            return error;
+    }
+    if (const int error = place(temp, to, replace, staging)) {
+        m_calls.unlink(temp.c_str());
+        return error;
+    }
+    touched(to);
+    Removal removal{from, to};
+    // A folder reached through another mount of itself (a bind mount) refuses the rename,
+    // yet a later target of the run may take the source's name: it goes now.
+    if (m_inRun && !sameFolder(from, to)) {
+        m_removals.push_back(std::move(removal));
+        return 0;
+    }
+    return removeMovedSource(removal);
+}
+
+bool PosixFileSystem::sameFolder(const std::string &from, const std::string &to)
+{
+    return folder(folderOf(from), baseName(from)).key == folder(folderOf(to), baseName(to)).key;
+}
+
+int PosixFileSystem::removeMovedSource(const Removal &removal)
+{
+    int error = syncFolder(folderOf(removal.target));
     if (!error)
-        error = errorOf(m_calls.unlink(from.c_str()));
-    if (error && !targetExisted)
-        m_calls.unlink(to.c_str());
+        error = errorOf(m_calls.unlink(removal.source.c_str()));
+    if (error)
+        m_calls.unlink(removal.target.c_str());
     return error;
 }
 
-int PosixFileSystem::copy(const std::string &from, const std::string &to, Replace replace)
+int PosixFileSystem::copy(const std::string &from, const std::string &to, Replace replace,
+                          const Staging &staging)
 {
-    FileDescriptor in;
-    struct stat source;
-    if (const int error = openRegular(from, in, source))
-        return error;
-    // Nothing bears the name: create it, and remove it again should the copy fail.
-    FileDescriptor out(m_calls.open(to.c_str(), createFlags, 0600));
-    if (out.get() >= 0) {
-        int error = fill(in.get(), source, out.get());
-        if (const int closeError = out.close(); !error)
-            error = closeError;
-        if (error)
-            m_calls.unlink(to.c_str());
-        return error;
+    if (staging.trashError)
+        return staging.trashError;
+    std::string temp = staging.temp;
+    if (!takeStaged(temp)) {
+        if (const int error = writeTemp(from, to, temp, true))
+            return error;
     }
-    if (errno != EEXIST)
-        return errno;
-    if (replace == Replace::Never)
-        return EEXIST;
-    // The old file stays whole until the finished copy replaces it in one rename.
-    return writeBeside(in.get(), source, to, Replace::Allowed);
+    const int error = place(temp, to, replace, staging);
+    if (error)
+        m_calls.unlink(temp.c_str());
+    else
+        touched(to);
+    return error;
 }
 
-// Writes a hidden temporary in the target's folder, flushes it, and renames it to the
-// target: whatever bears the target name is replaced only by a complete file.
-int PosixFileSystem::writeBeside(int in, const struct stat &source, const std::string &to,
-                                 Replace replace)
+int PosixFileSystem::stage(const std::string &from, const std::string &to, const Staging &staging,
+                           const FileIdentity &source, bool move)
 {
-    std::string temp;
-    FileDescriptor out;
-    const int createError = WithFreshTempPath(to, temp, [&](const std::string &path) {
-        out.reset(m_calls.open(path.c_str(), createFlags, 0600));
+    if (staging.trashError || staging.temp.empty() || !source.exists())
+        return 0;
+    const std::string folderPath(folderOf(to));
+    if (move) {
+        auto it = m_folderDevices.find(folderPath);
+        if (it == m_folderDevices.end()) {
+            struct stat st;
+            if (m_calls.stat(folderPath.c_str(), &st) != 0)
+                return errno;
+            it = m_folderDevices.emplace(folderPath, st.st_dev).first;
+        }
+        if (std::uint64_t(it->second) == source.device)
+            return 0;
+        // A link on the target's volume moves by a rename, wherever its file lies.
+        struct stat link;
+        if (m_calls.lstat(from.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+            link.st_dev == it->second)
+            return 0;
+    }
+    std::string temp = staging.temp;
+    if (const int error = writeTemp(from, to, temp, false))
+        return error;
+    m_staged.insert(temp);
+    m_stagedFolders.insert(folderPath);
+    return 0;
+}
+
+// One flush per volume instead of one per file.
+void PosixFileSystem::flushStaged()
+{
+    std::set<dev_t> flushed;
+    int error = 0;
+    for (const auto &folderPath : m_stagedFolders) {
+        FileDescriptor dir(m_calls,
+                           m_calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+        struct stat st;
+        if (dir.get() < 0 || m_calls.fstat(dir.get(), &st) != 0) {
+            error = errno;
+            break;
+        }
+        if (!flushed.insert(st.st_dev).second)
+            continue;
+        if (m_calls.syncfs(dir.get()) != 0) {
+            error = errno;
+            break;
+        }
+    }
+    m_stagedFolders.clear();
+    if (!error)
+        return;
+    // The copies are made again one by one, each flushed on its own.
+    for (const auto &temp : m_staged)
+        m_calls.unlink(temp.c_str());
+    m_staged.clear();
+}
+
+std::vector<LateFailure> PosixFileSystem::finishRun()
+{
+    for (const auto &temp : m_staged)
+        m_calls.unlink(temp.c_str());
+    m_staged.clear();
+    for (const auto &folderPath : m_touched)
+        syncFolder(folderPath);
+    m_touched.clear();
+    m_lastTouched.clear();
+    std::vector<LateFailure> failures;
+    std::set<std::string> sourceFolders;
+    for (const auto &removal : m_removals) {
+        if (const int error = errorOf(m_calls.unlink(removal.source.c_str()))) {
+            m_calls.unlink(removal.target.c_str());
+            failures.push_back({removal.source, error});
+        } else {
+            sourceFolders.emplace(folderOf(removal.source));
+        }
+    }
+    m_removals.clear();
+    for (const auto &folderPath : sourceFolders)
+        syncFolder(folderPath);
+    m_trash.flush();
+    m_journal.remove();
+    m_inRun = false;
+    return failures;
+}
+
+bool PosixFileSystem::takeStaged(const std::string &temp)
+{
+    return !temp.empty() && m_staged.erase(temp) > 0;
+}
+
+void PosixFileSystem::touched(std::string_view target)
+{
+    const auto folderPath = folderOf(target);
+    if (folderPath == m_lastTouched)
+        return;
+    m_lastTouched = folderPath;
+    m_touched.insert(m_lastTouched);
+}
+
+int PosixFileSystem::syncFolder(std::string_view folderPath)
+{
+    FileDescriptor dir(m_calls, m_calls.open(std::string(folderPath).c_str(),
+                                             O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (dir.get() < 0)
+        return errno;
+    return errorOf(m_calls.fsync(dir.get()));
+}
+
+// Opens a regular file for reading; anything else (a folder, a FIFO, a device) is never
+// opened, so that a copy can neither block nor set off a device.
+int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &st)
+{
+    if (m_calls.stat(path.c_str(), &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    fd = m_calls.open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    struct stat opened;
+    if (m_calls.fstat(fd, &opened) != 0)
+        return errno;
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+        return EINVAL;
+    st = opened;
+    return 0;
+}
+
+// Writes the source's content to a hidden temporary (the recorded name, or a fresh one beside
+// near where none was recorded); flushed when asked. A failure leaves no temporary.
+int PosixFileSystem::writeTemp(const std::string &from, const std::string &near, std::string &temp,
+                               bool flush)
+{
+    FileDescriptor in(m_calls);
+    struct stat source;
+    if (const int error = openRegular(from, in.slot(), source))
+        return error;
+    FileDescriptor out(m_calls);
+    const auto create = [&](const std::string &path) {
+        out.slot() = m_calls.open(path.c_str(), createFlags, 0600);
         return out.get() >= 0 ? 0 : errno;
-    });
+    };
+    const int createError = temp.empty() ? WithFreshTempPath(near, temp, create) : create(temp);
     if (createError)
         return createError;
-    int error = fill(in, source, out.get());
-    if (!error)
+    int error = fill(in.get(), source, out.get());
+    if (!error && flush)
         error = errorOf(m_calls.fsync(out.get()));
     if (const int closeError = out.close(); !error)
         error = closeError;
-    if (!error)
-        error = rename(temp, to, replace);
     if (error)
         m_calls.unlink(temp.c_str());
     return error;
@@ -377,9 +643,9 @@ int PosixFileSystem::fill(int in, const struct stat &source, int out)
 {
     if (const int error = copyData(in, out))
         return error;
-    ::fchmod(out, source.st_mode & 07777);
+    m_calls.fchmod(out, source.st_mode & 07777);
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    ::futimens(out, times);
+    m_calls.futimens(out, times);
     return 0;
 }
 
@@ -399,7 +665,8 @@ int PosixFileSystem::copyData(int in, int out)
         return errno;
     }
     // Volumes that cannot copy in the kernel: read and write.
-    std::vector<char> buffer(size_t(1) << 17);
+    auto &buffer = m_buffer;
+    buffer.resize(size_t(1) << 17);
     for (;;) {
         const ssize_t got = m_calls.read(in, buffer.data(), buffer.size());
         if (got == 0)
@@ -411,6 +678,8 @@ int PosixFileSystem::copyData(int in, int out)
         }
         for (ssize_t done = 0; done < got;) {
             const ssize_t put = m_calls.write(out, buffer.data() + done, size_t(got - done));
+            if (put == 0)
+                return EIO;
             if (put < 0 && errno != EINTR)
                 return errno;
             if (put > 0)
@@ -421,7 +690,7 @@ int PosixFileSystem::copyData(int in, int out)
 
 std::string PosixFileSystem::nameKey(const std::string &path, PathRole)
 {
-    const auto name = baseNameOf(path);
+    const auto name = baseName(path);
     const Folder &f = folder(folderOf(path), name);
     std::string key = f.key;
     key += '/';
@@ -437,7 +706,7 @@ const PosixFileSystem::Folder &PosixFileSystem::folder(std::string_view path, st
     if (const auto it = m_bySpelling.find(path); it != m_bySpelling.end())
         return *it->second;
     std::string folderPath(path);
-    Folder *f = identify(folderPath, name);
+    Folder *f = identifyFolder(folderPath, name);
     m_bySpelling.emplace(std::move(folderPath), f);
     return *f;
 }
@@ -446,7 +715,8 @@ const PosixFileSystem::Folder &PosixFileSystem::folder(std::string_view path, st
 // the first name asked for there, else from what it lists, else from a probe file. On a
 // volume that ignores case, aliases of one folder may report inode numbers of their own,
 // so there the folder is what its canonical spelling reaches.
-PosixFileSystem::Folder *PosixFileSystem::identify(const std::string &path, std::string_view name)
+PosixFileSystem::Folder *PosixFileSystem::identifyFolder(const std::string &path,
+                                                         std::string_view name)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)

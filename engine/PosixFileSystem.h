@@ -3,44 +3,62 @@
 #pragma once
 
 #include "engine/FileSystem.h"
+#include "engine/PosixCalls.h"
+#include "engine/RunJournal.h"
+#include "engine/Trash.h"
 
 #include <deque>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <unordered_map>
-
-// The system calls that change files, replaceable so that tests can make any of them fail.
-// Each keeps its system call's convention: -1 (or a negative count) and errno on failure.
-struct PosixCalls
-{
-    int (*rename)(const char *from, const char *to, unsigned int flags);
-    int (*open)(const char *path, int flags, mode_t mode);
-    ssize_t (*copyFileRange)(int in, int out, size_t length);
-    ssize_t (*read)(int fd, void *buffer, size_t size);
-    ssize_t (*write)(int fd, const void *buffer, size_t size);
-    int (*fsync)(int fd);
-    int (*unlink)(const char *path);
-
-    static PosixCalls system();
-};
+#include <unordered_set>
 
 // The file operations on a POSIX system. A move is a rename(2) that first leaves a taken
-// name alone, then replaces it atomically (unless it is another link of the file); across
-// volumes it copies to a hidden temporary beside the target, flushes it, renames it into
-// place and only then removes the source. A copy never truncates a file in
-// place: it creates the target exclusively, or writes a temporary and renames it over the
-// target. Folder keys are learnt once per object, so use one object per run.
+// name alone, then replaces it (unless it is another link of the file); across volumes it copies
+// to a hidden temporary beside the target, flushes it, renames it into place and only then
+// removes the source. A copy always writes a hidden temporary, flushes it and renames it into
+// place, so a visible name never holds a partial file. An unrelated file at a target trades
+// names with the new file in one exchange and then goes to the Trash (where the volume
+// refuses the exchange: to the Trash first, and the new file follows). Within a run
+// (beginRun to finishRun) the copies are written ahead and flushed together, and the sources
+// of moves across volumes go once the destination is flushed, at the end. Folder keys are
+// learnt once per object, so use one object per run.
 class PosixFileSystem : public FileSystem
 {
 public:
-    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system());
+    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system(),
+                             const TrashCalls &trashCalls = TrashCalls::system());
 
     bool exists(const std::string &path) override;
     int remove(const std::string &path) override;
-    int move(const std::string &from, const std::string &to, Replace replace) override;
-    int copy(const std::string &from, const std::string &to, Replace replace) override;
+    int move(const std::string &from, const std::string &to, Replace replace,
+             const Staging &staging = {}) override;
+    int copy(const std::string &from, const std::string &to, Replace replace,
+             const Staging &staging = {}) override;
     std::string nameKey(const std::string &path, PathRole role) override;
+    int identify(const std::string &path, FileIdentity &identity) override;
+    bool mayExist(const std::string &path) override;
+    int identifySource(const std::string &source, const std::string &target, bool move,
+                       FileIdentity &identity) override;
+    int proposeTrash(const std::string &path, TrashEntry &entry) override;
+    int beginRun(const RunRecord &record) override;
+    int stage(const std::string &from, const std::string &to, const Staging &staging,
+              const FileIdentity &source, bool move) override;
+    void flushStaged() override;
+    std::vector<LateFailure> finishRun() override;
+
+    // For a recovery, which adopts a journal instead of writing one and then works as the run
+    // did, up to finishRun.
+    RunJournal &journal() { return m_journal; }
+    void resumeRun() { m_inRun = true; }
+    int syncFolder(std::string_view folderPath);
+    Trash &trash() { return m_trash; }
+    const PosixCalls &calls() const { return m_calls; }
+    // Whether the volume holding path keeps inode numbers from one look to the next.
+    bool keepsInodes(const std::string &path);
 
 private:
     struct Folder
@@ -58,19 +76,64 @@ private:
         }
     };
 
+    struct Removal
+    {
+        std::string source;
+        std::string target;
+    };
+
     const Folder &folder(std::string_view path, std::string_view name);
-    Folder *identify(const std::string &path, std::string_view name);
+    Folder *identifyFolder(const std::string &path, std::string_view name);
     Folder *add(std::string key, bool ignoresCase);
     int rename(const std::string &from, const std::string &to, Replace replace);
-    int moveAcross(const std::string &from, const std::string &to, Replace replace);
-    int writeBeside(int in, const struct stat &source, const std::string &to, Replace replace);
+    int place(const std::string &from, const std::string &to, Replace replace,
+              const Staging &staging);
+    int exchangeIntoPlace(const std::string &from, const std::string &to, const TrashEntry &entry);
+    int moveAcross(const std::string &from, const std::string &to, Replace replace,
+                   const Staging &staging);
+    bool sameFolder(const std::string &from, const std::string &to);
+    int removeMovedSource(const Removal &removal);
+    int writeTemp(const std::string &from, const std::string &near, std::string &temp, bool flush);
+    int openRegular(const std::string &path, int &fd, struct stat &st);
     int fill(int in, const struct stat &source, int out);
     int copyData(int in, int out);
+    bool takeStaged(const std::string &temp);
+    void touched(std::string_view target);
 
     PosixCalls m_calls;
+    Trash m_trash;
+    RunJournal m_journal;
+    bool m_inRun = false;
     // Folders by the spelling they were reached through, and by device and inode: every
     // spelling of one folder leads to one entry, which holds how that folder compares names.
     std::unordered_map<std::string, Folder *, PathHash, std::equal_to<>> m_bySpelling;
     std::unordered_map<std::string, Folder *> m_byObject;
     std::deque<Folder> m_folders;
+    std::unordered_map<std::string, dev_t> m_folderDevices;
+    std::unordered_map<dev_t, bool> m_keepsInodes;
+    // What a folder held when first read: each name with its inode and type, and the names
+    // case folded once a look needs them.
+    struct Entry
+    {
+        ino_t inode;
+        unsigned char type;
+    };
+    struct Listing
+    {
+        bool read = false;
+        bool keepsInodes = true;
+        dev_t device = 0;
+        std::unordered_map<std::string, Entry, PathHash, std::equal_to<>> names;
+        std::optional<std::unordered_set<std::string>> folded;
+    };
+    Listing &listing(std::string_view folderPath);
+    std::unordered_map<std::string, Listing> m_listings;
+    std::string_view m_lastListingPath;
+    Listing *m_lastListing = nullptr;
+    std::unordered_set<std::string> m_staged;
+    std::set<std::string> m_stagedFolders;
+    std::set<std::string> m_touched;
+    std::string m_lastTouched;
+    std::vector<Removal> m_removals;
+    std::vector<char> m_buffer;
 };

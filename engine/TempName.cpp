@@ -3,16 +3,43 @@
 #include "engine/TempName.h"
 
 #include <atomic>
+#include <cstdio>
 #include <random>
 #include <unistd.h>
+
+namespace {
+
+std::string_view folderPart(std::string_view path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash + 1);
+}
+
+} // namespace
 
 std::string MakeTempPath(std::string_view path)
 {
     static std::atomic<unsigned long> counter{0};
     static const unsigned long salt = std::random_device{}();
-    const auto slash = path.rfind('/');
-    const auto folder =
-        slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash + 1);
-    return std::string(folder) + std::string(TempNamePrefix) + std::to_string(getpid()) + "-" +
-           std::to_string(counter++) + "-" + std::to_string(salt);
+    return std::string(folderPart(path)) + std::string(TempNamePrefix) + std::to_string(getpid()) +
+           "-" + std::to_string(counter++) + "-" + std::to_string(salt);
+}
+
+std::string RunHiddenPath(std::string_view path, std::string_view runId, std::string_view tag)
+{
+    std::string hidden(folderPart(path));
+    hidden += TempNamePrefix;
+    hidden += runId;
+    hidden += '-';
+    hidden += tag;
+    return hidden;
+}
+
+std::string MakeRunId()
+{
+    std::random_device device;
+    const unsigned long long value = (static_cast<unsigned long long>(device()) << 32) ^ device();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", value);
+    return text;
 }

@@ -12,6 +12,13 @@ std::string MakeTempPath(std::string_view path);
 
 inline constexpr std::string_view TempNamePrefix = ".quillory-";
 
+// The hidden name that a run decides in advance, in the folder that holds path: the run's
+// id and a tag that tells its use apart.
+std::string RunHiddenPath(std::string_view path, std::string_view runId, std::string_view tag);
+
+// A fresh id for a run: random, so that two runs never share hidden names.
+std::string MakeRunId();
+
 // Tries makeAt with fresh temporary names beside path until one is not taken (EEXIST).
 template <typename MakeAt>
 int WithFreshTempPath(std::string_view path, std::string &tempPath, MakeAt makeAt)

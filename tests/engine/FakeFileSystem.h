@@ -10,7 +10,8 @@
 #include <set>
 #include <string>
 
-// An in-memory file system: files are paths with contents, folders a set of paths.
+// An in-memory file system: files are paths with contents, folders a set of paths. It has no
+// Trash: a file replaced for the Trash is simply replaced.
 // failAt makes the operations of those numbers (counting from 0, all four operations
 // counted) fail with failError and change nothing; caseInsensitive compares names the
 // way a FAT-like volume does.
@@ -46,7 +47,8 @@ public:
         return 0;
     }
 
-    int move(const std::string &from, const std::string &to, Replace replace) override
+    int move(const std::string &from, const std::string &to, Replace replace,
+             const Staging & = {}) override
     {
         if (const int error = check(from, to, replace))
             return error;
@@ -57,7 +59,8 @@ public:
         return 0;
     }
 
-    int copy(const std::string &from, const std::string &to, Replace replace) override
+    int copy(const std::string &from, const std::string &to, Replace replace,
+             const Staging & = {}) override
     {
         if (const int error = check(from, to, replace))
             return error;

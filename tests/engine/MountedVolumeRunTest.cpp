@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,7 +66,18 @@ TEST(RunBatchOnVolumes, MoveAcrossVolumes)
         const auto results = MakeDiskRun(sources, {"a.JPG", "b.jpg"}, volume, true, 1, "p").run();
         EXPECT_EQ(OutcomeCodes(results), "MM");
         EXPECT_EQ(FilesIn(sources), Files{});
-        EXPECT_EQ(FilesIn(volume), (Files{{"p1.jpg", "ca"}, {"p2.jpg", std::string(200000, 'b')}}));
+        const auto trash = ".Trash-" + std::to_string(::getuid());
+        EXPECT_EQ(FilesIn(volume),
+                  (Files{{"p1.jpg", "ca"},
+                         {"p2.jpg", std::string(200000, 'b')},
+                         {trash, FolderMark},
+                         {trash + "/files", FolderMark},
+                         {trash + "/files/p1.jpg", "unrelated"},
+                         {trash + "/info", FolderMark},
+                         {trash + "/info/p1.jpg.trashinfo",
+                          ReadFile(volume + "/" + trash + "/info/p1.jpg.trashinfo")}}));
+        EXPECT_TRUE(ReadFile(volume + "/" + trash + "/info/p1.jpg.trashinfo")
+                        .starts_with("[Trash Info]\nPath=p1.jpg\nDeletionDate="));
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string_view>
@@ -230,5 +231,88 @@ TEST_F(PosixFileSystemTest, NameKeysFollowTheFolderNotItsSpelling)
     EXPECT_NE(fs.nameKey(at("name"), PathRole::Target), key);
     EXPECT_NE(fs.nameKey(at("Name2"), PathRole::Target), key);
 }
+
+} // namespace
+
+namespace {
+
+ssize_t writesNothing(int, const void *, size_t)
+{
+    return 0;
+}
+
+int fstatFails(int, struct stat *)
+{
+    errno = EIO;
+    return -1;
+}
+
+int closeFails(int fd)
+{
+    ::close(fd);
+    errno = EIO;
+    return -1;
+}
+
+int openTemporaryFails(const char *path, int flags, mode_t mode)
+{
+    if (std::string_view(path).find(TempNamePrefix) != std::string_view::npos) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::open(path, flags, mode);
+}
+
+struct FailingCall
+{
+    const char *name;
+    void (*inject)(PosixCalls &calls);
+    int error;
+};
+
+void PrintTo(const FailingCall &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CopyWithAFailingCall : public testing::TestWithParam<FailingCall>
+{
+};
+
+// Each call a copy makes may fail: the copy reports it, the old target stays whole and no
+// temporary is left. A write that writes nothing is a failure, not a reason to loop.
+TEST_P(CopyWithAFailingCall, KeepsTheTargetAndLeavesNoTemporary)
+{
+    auto calls = PosixCalls::system();
+    GetParam().inject(calls);
+    PosixFileSystem fs(calls);
+    TempFolder folder;
+    const auto source = folder.write("source", "new content");
+    const auto target = folder.write("target", "old content");
+    EXPECT_EQ(fs.copy(source, target, Replace::Allowed), GetParam().error);
+    EXPECT_EQ(ReadFile(target), "old content");
+    EXPECT_FALSE(anyTemporaryIn(folder.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CopyWithAFailingCall,
+    testing::Values(
+        FailingCall{.name = "WriteWritesNothing",
+                    .inject =
+                        [](PosixCalls &c) {
+                            c.copyFileRange = copyNotSupported;
+                            c.write = writesNothing;
+                        },
+                    .error = EIO},
+        FailingCall{
+            .name = "Fstat", .inject = [](PosixCalls &c) { c.fstat = fstatFails; }, .error = EIO},
+        FailingCall{
+            .name = "Fsync", .inject = [](PosixCalls &c) { c.fsync = fsyncFails; }, .error = EIO},
+        FailingCall{
+            .name = "Close", .inject = [](PosixCalls &c) { c.close = closeFails; }, .error = EIO},
+        FailingCall{.name = "OpenTemporary",
+                    .inject = [](PosixCalls &c) { c.open = openTemporaryFails; },
+                    .error = ENOSPC}),
+    [](const testing::TestParamInfo<FailingCall> &info) { return std::string(info.param.name); });
 
 } // namespace

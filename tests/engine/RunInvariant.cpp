@@ -61,6 +61,22 @@ bool isRescueNameOf(const std::string &path, const std::string &source)
     return !number.empty() && number.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// A volume's own trash, where replaced unrelated files go: not part of the run's folders.
+bool inTrash(const std::string &path)
+{
+    return path.find("/.Trash-") != std::string::npos || path.find("/.Trash/") != std::string::npos;
+}
+
+Snapshot withoutTrash(const Snapshot &snapshot)
+{
+    Snapshot out;
+    for (const auto &[path, content] : snapshot) {
+        if (!inTrash(path))
+            out.emplace(path, content);
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<std::string> TargetsOf(const TBatchSettings &settings,
@@ -81,8 +97,8 @@ void ExpectRunInvariant(const Snapshot &beforeRaw, const Snapshot &afterRaw,
                         const std::vector<FileResult> &results, const NameFold &foldOrNone)
 {
     const NameFold fold = foldOrNone ? foldOrNone : [](const std::string &p) { return p; };
-    const auto before = folded(beforeRaw, fold);
-    const auto after = folded(afterRaw, fold);
+    const auto before = folded(withoutTrash(beforeRaw), fold);
+    const auto after = folded(withoutTrash(afterRaw), fold);
     std::vector<std::string> sources, targets;
     for (const auto &s : sourcesRaw)
         sources.push_back(fold(s));

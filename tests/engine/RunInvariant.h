@@ -33,6 +33,7 @@ std::vector<std::string> TargetsOf(const TBatchSettings &settings,
 // - files that are neither sources nor targets of a successful operation are untouched,
 //   and nothing appears except at such targets;
 // - in move mode no source content exists twice; no temporary file remains.
+// A volume's trash folder (.Trash-$uid, .Trash/$uid) is left out of both snapshots.
 // Source contents must be pairwise distinct for the check to be meaningful.
 void ExpectRunInvariant(const Snapshot &before, const Snapshot &after,
                         const std::vector<std::string> &sources,

@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+
+// What a file is, as far as a later look can tell: device and inode where the volume keeps
+// them, and size and modification time for the volumes that do not (FUSE exFAT gives a name
+// a new inode number; a volume mounted again may get another device number).
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1; // -1: no file
+    std::int64_t mtimeNs = 0;
+
+    bool exists() const { return size >= 0; }
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// Whether two looks found the same file. trustInodes is false on volumes whose inode
+// numbers do not last; where the devices differ, the volume was mounted again.
+inline bool SameFile(const FileIdentity &a, const FileIdentity &b, bool trustInodes)
+{
+    if (!a.exists() || !b.exists())
+        return false;
+    if (trustInodes && a.device == b.device)
+        return a.inode == b.inode;
+    return a.size == b.size && a.mtimeNs == b.mtimeNs;
+}

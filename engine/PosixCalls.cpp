@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/PosixCalls.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+int systemRename(const char *from, const char *to, unsigned int flags)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+int systemOpen(const char *path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+
+ssize_t systemCopyFileRange(int in, int out, size_t length)
+{
+    return ::copy_file_range(in, nullptr, out, nullptr, length, 0);
+}
+
+int systemStat(const char *path, struct stat *st)
+{
+    return ::stat(path, st);
+}
+
+int systemLstat(const char *path, struct stat *st)
+{
+    return ::lstat(path, st);
+}
+
+int systemFstat(int fd, struct stat *st)
+{
+    return ::fstat(fd, st);
+}
+
+} // namespace
+
+PosixCalls PosixCalls::system()
+{
+    return {systemRename, systemOpen, systemCopyFileRange, ::read,      ::write,     ::fsync,
+            ::unlink,     ::close,    systemStat,          systemLstat, systemFstat, ::fchmod,
+            ::futimens,   ::syncfs,   ::fdatasync,         ::flock,     ::mkdir,     ::opendir,
+            ::readdir,    ::closedir};
+}

@@ -1,0 +1,136 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/RunRecovery.h"
+
+#include "RunOnDisk.h"
+#include "TrashSandbox.h"
+#include "engine/BatchPlan.h"
+#include "engine/PosixFileSystem.h"
+#include "engine/RunJournal.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A run recorded and journalled as a run does it, then cut off before its first file
+// operation; each test then changes the folders as the run would have before its cut.
+class RunRecoveryTest : public testing::Test
+{
+protected:
+    RunRecord journalled(const DiskRun &run)
+    {
+        PosixFileSystem fs;
+        auto record = RecordBatch(run.settings, run.sources, fs);
+        RunJournal journal(PosixCalls::system());
+        EXPECT_EQ(journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)), 0);
+        journal.keep();
+        return record;
+    }
+
+    std::vector<std::string> journals() const
+    {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto &entry : std::filesystem::directory_iterator(stateFolder(), ignored))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::string stateFolder() const { return sandbox.root() + "/state/quillory"; }
+
+    TrashSandbox sandbox;
+    const std::string photos = sandbox.folder("photos");
+};
+
+TEST_F(RunRecoveryTest, JournalOfALiveRunIsLeftAlone)
+{
+    WriteFile(photos + "/a", "ca");
+    const auto run = MakeDiskRun(photos, {"a"}, photos, true);
+    PosixFileSystem fs;
+    const auto record = RecordBatch(run.settings, run.sources, fs);
+    RunJournal live(PosixCalls::system());
+    ASSERT_EQ(live.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)), 0);
+    EXPECT_EQ(RecoverCutOffRuns(), 0);
+    EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
+    EXPECT_EQ(journals().size(), 1u);
+    live.remove();
+    EXPECT_TRUE(journals().empty());
+}
+
+TEST_F(RunRecoveryTest, HalfWrittenJournalGoesAndChangesNothing)
+{
+    WriteFile(photos + "/a", "ca");
+    std::filesystem::create_directories(stateFolder());
+    WriteFile(stateFolder() + "/.run-0123.part", "QUILLORY-RUN 1\n");
+    EXPECT_EQ(RecoverCutOffRuns(), 0);
+    EXPECT_TRUE(journals().empty());
+    EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
+}
+
+TEST_F(RunRecoveryTest, RunWaitsWhileItsFolderIsAway)
+{
+    WriteFile(photos + "/a", "ca");
+    const auto other = sandbox.folder("other");
+    journalled(MakeDiskRun(photos, {"a"}, other, true));
+    std::filesystem::rename(photos, photos + "-unmounted");
+    EXPECT_EQ(RecoverCutOffRuns(), 0);
+    EXPECT_EQ(journals().size(), 1u);
+    std::filesystem::rename(photos + "-unmounted", photos);
+    EXPECT_EQ(RecoverCutOffRuns(), 1);
+    EXPECT_TRUE(journals().empty());
+    EXPECT_EQ(FilesIn(other), (Files{{"1", "ca"}}));
+    EXPECT_EQ(FilesIn(photos), Files{});
+}
+
+TEST_F(RunRecoveryTest, PartialCopyIsRemovedAndTheCopyFinished)
+{
+    WriteFile(photos + "/a", "content");
+    const auto other = sandbox.folder("other");
+    const auto record = journalled(MakeDiskRun(photos, {"a"}, other, false));
+    WriteFile(RunTempPath(record, 0), "cont");
+    EXPECT_EQ(RecoverCutOffRuns(), 1);
+    EXPECT_EQ(FilesIn(other), (Files{{"1", "content"}}));
+    EXPECT_EQ(FilesIn(photos), (Files{{"a", "content"}}));
+}
+
+// A swap cut off after setting its first file aside, and a new file since at the other
+// name: neither name can take the set-aside content, so it gets a visible name beside them.
+TEST_F(RunRecoveryTest, SetAsideContentNeverStaysHidden)
+{
+    WriteFile(photos + "/1", "c1");
+    WriteFile(photos + "/2", "c2");
+    const auto record = journalled(MakeDiskRun(photos, {"2", "1"}, photos, true));
+    ASSERT_EQ(record.plan.rings.size(), 1u);
+    std::filesystem::rename(photos + "/2", RunAsidePath(record, 0));
+    WriteFile(photos + "/2", "new");
+    EXPECT_EQ(RecoverCutOffRuns(), 1);
+    EXPECT_EQ(FilesIn(photos), (Files{{"1", "c1"}, {"2", "new"}, {"2 (1)", "c2"}}));
+}
+
+TEST(VisibleNameBeside, NumbersBeforeTheExtension)
+{
+    EXPECT_EQ(VisibleNameBeside("/d/img.jpg", 1), "/d/img (1).jpg");
+    EXPECT_EQ(VisibleNameBeside("/d/img", 2), "/d/img (2)");
+    EXPECT_EQ(VisibleNameBeside("/d.x/img", 3), "/d.x/img (3)");
+    EXPECT_EQ(VisibleNameBeside("/d/.hidden", 1), "/d/.hidden (1)");
+}
+
+} // namespace
+
+namespace {
+
+// Without its journal a run could not be finished after a cut: it does not start.
+TEST(RunJournal, RunThatCannotWriteItsJournalTouchesNothing)
+{
+    TrashSandbox sandbox;
+    sandbox.setVariable("XDG_STATE_HOME", std::string("/dev/null/state"));
+    const auto photos = sandbox.folder("photos");
+    WriteFile(photos + "/a", "ca");
+    const auto results = MakeDiskRun(photos, {"a"}, photos, true).run();
+    EXPECT_EQ(OutcomeCodes(results), "F");
+    EXPECT_EQ(results[0].error, ENOTDIR);
+    EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
+}
+
+} // namespace
