@@ -12,6 +12,12 @@ std::string_view baseName(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string_view folderPrefix(std::string_view path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash + 1);
+}
+
 std::string_view folderOf(std::string_view path)
 {
     const auto slash = path.rfind('/');

@@ -10,6 +10,8 @@
 
 // The name after the last "/", or the whole path when it has none.
 std::string_view baseName(std::string_view path);
+// The part of path up to and including its last "/"; empty for a bare name.
+std::string_view folderPrefix(std::string_view path);
 // The folder that holds path's entry: "/" for an entry of the root, "." for a bare name.
 std::string_view folderOf(std::string_view path);
 // The folder, then "/" and the name; no doubled "/" after a folder that ends in one.

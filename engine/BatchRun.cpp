@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/BatchRun.h"
 
+#include "core/Path.h"
 #include "engine/BatchPlan.h"
 #include "engine/FileSystem.h"
 #include "engine/PosixFileSystem.h"
@@ -17,12 +18,6 @@
 #include <utility>
 
 namespace {
-
-std::string_view baseName(std::string_view path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 constexpr int maxVisibleNames = 100;
 

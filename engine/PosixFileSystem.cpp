@@ -4,6 +4,7 @@
 
 #include "core/Path.h"
 #include "engine/CaseFold.h"
+#include "engine/FolderNames.h"
 #include "engine/RunRecord.h"
 #include "engine/TempName.h"
 
@@ -62,140 +63,6 @@ FileIdentity identityOf(const struct stat &st)
 }
 
 constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-
-using DirHandle = std::unique_ptr<DIR, int (*)(DIR *)>;
-
-DirHandle openListing(const std::string &folderPath)
-{
-    return DirHandle(::opendir(folderPath.c_str()), ::closedir);
-}
-
-bool isDotOrDotDot(std::string_view name)
-{
-    return name == "." || name == "..";
-}
-
-// How many of the two names the folder lists, each counted once.
-int countListed(const std::string &folderPath, std::string_view first, std::string_view second)
-{
-    const auto dir = openListing(folderPath);
-    int count = 0;
-    while (dir && count < 2) {
-        const dirent *entry = ::readdir(dir.get());
-        if (!entry)
-            break;
-        if (first == entry->d_name || second == entry->d_name)
-            ++count;
-    }
-    return count;
-}
-
-// Whether the folder of path lists the name that path ends in.
-bool folderLists(std::string_view path)
-{
-    const auto name = baseName(path);
-    return countListed(std::string(folderOf(path)), name, name) > 0;
-}
-
-// Whether to names another link of from's file: one inode under two names, each listed by
-// its folder. On a volume that ignores case, to may be from's own name in another spelling,
-// which its folder does not list.
-bool isOtherLink(const std::string &from, const std::string &to)
-{
-    struct stat source, target;
-    if (::lstat(from.c_str(), &source) != 0 || ::lstat(to.c_str(), &target) != 0)
-        return false;
-    if (source.st_dev != target.st_dev || source.st_ino != target.st_ino)
-        return false;
-    return folderLists(from) && folderLists(to);
-}
-
-// Whether the folder ignores the case of names, told by a name that exists there: it does
-// when the name can be reached with its case swapped and the folder lists no two such
-// names. Inode numbers cannot decide it: FUSE volumes give each spelling an inode of its own.
-std::optional<bool> ignoresCaseOf(const std::string &folderPath, std::string_view name)
-{
-    const auto swapped = SwapCase(name);
-    if (swapped == name)
-        return std::nullopt;
-    const std::string prefix = folderPath + "/";
-    struct stat st;
-    if (::lstat((prefix + std::string(name)).c_str(), &st) != 0)
-        return std::nullopt;
-    if (::lstat((prefix + swapped).c_str(), &st) != 0)
-        return errno == ENOENT ? std::optional(false) : std::nullopt;
-    return countListed(folderPath, name, swapped) < 2;
-}
-
-// Asks the names the folder lists, for a folder whose own sources do not tell.
-std::optional<bool> ignoresCaseByListing(const std::string &folderPath)
-{
-    const auto dir = openListing(folderPath);
-    while (dir) {
-        const dirent *entry = ::readdir(dir.get());
-        if (!entry)
-            break;
-        if (isDotOrDotDot(entry->d_name))
-            continue;
-        if (const auto answer = ignoresCaseOf(folderPath, entry->d_name))
-            return answer;
-    }
-    return std::nullopt;
-}
-
-// Asks a hidden file of its own, for a folder that lists no name with letters.
-std::optional<bool> ignoresCaseByProbe(const std::string &folderPath)
-{
-    std::string probe;
-    const int error = WithFreshTempPath(folderPath + "/", probe, [](const std::string &path) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        return fd >= 0 && ::close(fd) == 0 ? 0 : errno;
-    });
-    if (error)
-        return std::nullopt;
-    const auto answer =
-        ignoresCaseOf(folderPath, std::string_view(probe).substr(folderPath.size() + 1));
-    ::unlink(probe.c_str());
-    return answer;
-}
-
-// The entry that the folder lists for name: name itself, or the one name that folds alike.
-std::string listedSpelling(const std::string &folderPath, const std::string &name)
-{
-    const auto dir = openListing(folderPath);
-    const auto folded = FoldCase(name);
-    std::string alike;
-    while (dir) {
-        const dirent *entry = ::readdir(dir.get());
-        if (!entry)
-            break;
-        if (name == entry->d_name)
-            return name;
-        if (alike.empty() && FoldCase(entry->d_name) == folded)
-            alike = entry->d_name;
-    }
-    return alike.empty() ? name : alike;
-}
-
-// The path without links, `.` or `..`, each part spelled as its parent folder lists it.
-std::optional<std::string> canonicalSpelling(const std::string &path)
-{
-    const std::unique_ptr<char, void (*)(void *)> real(::realpath(path.c_str(), nullptr),
-                                                       std::free);
-    if (!real)
-        return std::nullopt;
-    const std::string_view rest(real.get());
-    std::string spelled;
-    for (std::size_t at = 1; at < rest.size();) {
-        auto end = rest.find('/', at);
-        if (end == std::string_view::npos)
-            end = rest.size();
-        const std::string part(rest.substr(at, end - at));
-        spelled += "/" + listedSpelling(spelled.empty() ? "/" : spelled, part);
-        at = end + 1;
-    }
-    return spelled.empty() ? "/" : spelled;
-}
 
 std::string objectOf(const struct stat &st)
 {
@@ -375,7 +242,7 @@ int PosixFileSystem::place(const std::string &from, const std::string &to, Repla
     const int error = rename(from, to, Replace::Never);
     if (error != EEXIST || replace == Replace::Never)
         return error;
-    if (isOtherLink(from, to))
+    if (IsOtherLink(from, to))
         return errorOf(m_calls.unlink(from.c_str()));
     if (replace == Replace::Allowed)
         return rename(from, to, Replace::Allowed);
@@ -627,7 +494,7 @@ int PosixFileSystem::writeTemp(const std::string &from, const std::string &near,
     const int createError = temp.empty() ? WithFreshTempPath(near, temp, create) : create(temp);
     if (createError)
         return createError;
-    int error = fill(in.get(), source, out.get());
+    int error = m_copier.fill(in.get(), source, out.get());
     if (!error && flush)
         error = errorOf(m_calls.fsync(out.get()));
     if (const int closeError = out.close(); !error)
@@ -635,57 +502,6 @@ int PosixFileSystem::writeTemp(const std::string &from, const std::string &near,
     if (error)
         m_calls.unlink(temp.c_str());
     return error;
-}
-
-// The copy keeps the permission bits and the times where the file system can hold them
-// (FAT-like volumes cannot; that costs no content).
-int PosixFileSystem::fill(int in, const struct stat &source, int out)
-{
-    if (const int error = copyData(in, out))
-        return error;
-    m_calls.fchmod(out, source.st_mode & 07777);
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    m_calls.futimens(out, times);
-    return 0;
-}
-
-int PosixFileSystem::copyData(int in, int out)
-{
-    constexpr size_t chunk = size_t(1) << 30;
-    for (;;) {
-        const ssize_t copied = m_calls.copyFileRange(in, out, chunk);
-        if (copied > 0)
-            continue;
-        if (copied == 0)
-            return 0;
-        if (errno == EINTR)
-            continue;
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
-            break;
-        return errno;
-    }
-    // Volumes that cannot copy in the kernel: read and write.
-    auto &buffer = m_buffer;
-    buffer.resize(size_t(1) << 17);
-    for (;;) {
-        const ssize_t got = m_calls.read(in, buffer.data(), buffer.size());
-        if (got == 0)
-            return 0;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = m_calls.write(out, buffer.data() + done, size_t(got - done));
-            if (put == 0)
-                return EIO;
-            if (put < 0 && errno != EINTR)
-                return errno;
-            if (put > 0)
-                done += put;
-        }
-    }
 }
 
 std::string PosixFileSystem::nameKey(const std::string &path, PathRole)
@@ -724,14 +540,10 @@ PosixFileSystem::Folder *PosixFileSystem::identifyFolder(const std::string &path
     const auto object = objectOf(st);
     if (const auto it = m_byObject.find(object); it != m_byObject.end())
         return it->second;
-    auto ignoresCase = ignoresCaseOf(path, name);
-    if (!ignoresCase)
-        ignoresCase = ignoresCaseByListing(path);
-    if (!ignoresCase)
-        ignoresCase = ignoresCaseByProbe(path);
+    const auto ignoresCase = IgnoresCase(path, name);
     Folder *f = nullptr;
     if (ignoresCase.value_or(false)) {
-        const auto spelled = canonicalSpelling(path);
+        const auto spelled = CanonicalSpelling(path);
         struct stat canonical;
         if (spelled && ::stat(spelled->c_str(), &canonical) == 0) {
             const auto canonicalObject = objectOf(canonical);

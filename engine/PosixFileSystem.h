@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/ByteCopier.h"
 #include "engine/FileSystem.h"
 #include "engine/PosixCalls.h"
 #include "engine/RunJournal.h"
@@ -95,12 +96,11 @@ private:
     int removeMovedSource(const Removal &removal);
     int writeTemp(const std::string &from, const std::string &near, std::string &temp, bool flush);
     int openRegular(const std::string &path, int &fd, struct stat &st);
-    int fill(int in, const struct stat &source, int out);
-    int copyData(int in, int out);
     bool takeStaged(const std::string &temp);
     void touched(std::string_view target);
 
     PosixCalls m_calls;
+    ByteCopier m_copier{m_calls};
     Trash m_trash;
     RunJournal m_journal;
     bool m_inRun = false;
@@ -135,5 +135,4 @@ private:
     std::set<std::string> m_touched;
     std::string m_lastTouched;
     std::vector<Removal> m_removals;
-    std::vector<char> m_buffer;
 };

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RunRecord.h"
 
+#include "core/Path.h"
 #include "engine/TempName.h"
 
 #include <charconv>
@@ -14,10 +15,7 @@ constexpr std::string_view trailer = "end\n";
 
 std::pair<std::string_view, std::string_view> splitPath(std::string_view path)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return {{}, path};
-    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+    return {folderPrefix(path), baseName(path)};
 }
 
 class Writer

@@ -2,32 +2,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/TempName.h"
 
+#include "core/Path.h"
+
 #include <atomic>
 #include <cstdio>
 #include <random>
 #include <unistd.h>
 
-namespace {
-
-std::string_view folderPart(std::string_view path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash + 1);
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string MakeTempPath(std::string_view path)
 {
     static std::atomic<unsigned long> counter{0};
     static const unsigned long salt = std::random_device{}();
-    return std::string(folderPart(path)) + std::string(TempNamePrefix) + std::to_string(getpid()) +
-           "-" + std::to_string(counter++) + "-" + std::to_string(salt);
+    return std::string(folderPrefix(path)) + std::string(TempNamePrefix) +
+           std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(salt);
 }
 
 std::string RunHiddenPath(std::string_view path, std::string_view runId, std::string_view tag)
 {
-    std::string hidden(folderPart(path));
+    std::string hidden(folderPrefix(path));
     hidden += TempNamePrefix;
     hidden += runId;
     hidden += '-';

@@ -57,6 +57,8 @@ TEST_P(SplitPathTest, SplitsAtTheLastSlash)
 {
     EXPECT_EQ(folderOf(GetParam().path), GetParam().folder);
     EXPECT_EQ(baseName(GetParam().path), GetParam().base);
+    EXPECT_EQ(std::string(folderPrefix(GetParam().path)) + std::string(baseName(GetParam().path)),
+              GetParam().path);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// How a folder spells and compares names, asked of the folder itself. These look at the file
+// system directly: they run while a run is planned, before its journal exists.
+
+// Whether to names another link of from's file: one inode under two names, each listed by
+// its folder. On a volume that ignores case, to may be from's own name in another spelling,
+// which its folder does not list.
+bool IsOtherLink(const std::string &from, const std::string &to);
+
+// Whether the folder ignores the case of names: told by name where it exists, else by the
+// names the folder lists, else by a hidden probe file made and removed at once. Nothing when
+// none of them can tell.
+std::optional<bool> IgnoresCase(const std::string &folderPath, std::string_view name);
+
+// The path without links, "." or "..", each part spelled as its parent folder lists it.
+std::optional<std::string> CanonicalSpelling(const std::string &path);
