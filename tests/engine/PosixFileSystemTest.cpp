@@ -4,6 +4,7 @@
 
 #include "RunInvariant.h"
 #include "engine/TempName.h"
+#include "support/CaseName.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>
@@ -144,34 +145,44 @@ TEST_F(PosixFileSystemTest, MoveAcrossVolumesCopiesThenRemovesTheSource)
     EXPECT_FALSE(anyTemporaryIn(folder.path()));
 }
 
-TEST_F(PosixFileSystemTest, MoveAcrossVolumesFailsCleanly)
+struct MoveAcrossVolumesFailsCleanlyCase
 {
-    struct Case
-    {
-        const char *name;
-        int (*fsync)(int);
-        int (*unlink)(const char *);
-        int error;
-    };
-    const Case cases[] = {
-        {"flush fails", fsyncFails, ::unlink, EIO},
-        {"source cannot be removed", ::fsync, unlinkSourceFails, EACCES},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder here;
-        auto failing = calls;
-        failing.rename = renameAcrossVolumes;
-        failing.fsync = c.fsync;
-        failing.unlink = c.unlink;
-        PosixFileSystem fs(failing);
-        const auto source = here.write("source", "content");
-        EXPECT_EQ(fs.move(source, here.path() + "/target", Replace::Allowed), c.error);
-        EXPECT_EQ(ReadFile(source), "content");
-        EXPECT_FALSE(std::filesystem::exists(here.path() + "/target"));
-        EXPECT_FALSE(anyTemporaryIn(here.path()));
-    }
+    const char *name;
+    int (*fsync)(int);
+    int (*unlink)(const char *);
+    int error;
+};
+
+const MoveAcrossVolumesFailsCleanlyCase MoveAcrossVolumesFailsCleanlyCases[] = {
+    {"flush fails", fsyncFails, ::unlink, EIO},
+    {"source cannot be removed", ::fsync, unlinkSourceFails, EACCES},
+};
+
+class MoveAcrossVolumesFailsCleanly
+    : public PosixFileSystemTest,
+      public ::testing::WithParamInterface<MoveAcrossVolumesFailsCleanlyCase>
+{
+};
+
+TEST_P(MoveAcrossVolumesFailsCleanly, Case)
+{
+    const MoveAcrossVolumesFailsCleanlyCase &c = GetParam();
+    TempFolder here;
+    auto failing = calls;
+    failing.rename = renameAcrossVolumes;
+    failing.fsync = c.fsync;
+    failing.unlink = c.unlink;
+    PosixFileSystem fs(failing);
+    const auto source = here.write("source", "content");
+    EXPECT_EQ(fs.move(source, here.path() + "/target", Replace::Allowed), c.error);
+    EXPECT_EQ(ReadFile(source), "content");
+    EXPECT_FALSE(std::filesystem::exists(here.path() + "/target"));
+    EXPECT_FALSE(anyTemporaryIn(here.path()));
 }
+
+INSTANTIATE_TEST_SUITE_P(PosixFileSystemTest, MoveAcrossVolumesFailsCleanly,
+                         ::testing::ValuesIn(MoveAcrossVolumesFailsCleanlyCases),
+                         CaseName<MoveAcrossVolumesFailsCleanlyCase>);
 
 TEST_F(PosixFileSystemTest, NoReplaceWorksWhereTheFlagIsMissing)
 {
@@ -197,29 +208,40 @@ TEST_F(PosixFileSystemTest, MoveOntoAnotherLinkOfTheFileLeavesOnlyTheTarget)
     EXPECT_EQ(ReadFile(at("1")), "content");
 }
 
-TEST_F(PosixFileSystemTest, ExistsAndRemove)
+struct ExistsAndRemoveCase
 {
+    const char *name;
+    bool exists;
+};
+
+const ExistsAndRemoveCase ExistsAndRemoveCases[] = {
+    {.name = "file", .exists = true},     {.name = "folder", .exists = false},
+    {.name = "link", .exists = true},     {.name = "dangling", .exists = false},
+    {.name = "missing", .exists = false},
+};
+
+class ExistsAndRemove : public PosixFileSystemTest,
+                        public ::testing::WithParamInterface<ExistsAndRemoveCase>
+{
+};
+
+TEST_P(ExistsAndRemove, Case)
+{
+    const ExistsAndRemoveCase &c = GetParam();
     PosixFileSystem fs;
     folder.write("file", "x");
     std::filesystem::create_directory(at("folder"));
     ASSERT_EQ(::symlink("file", at("link").c_str()), 0);
     ASSERT_EQ(::symlink("missing", at("dangling").c_str()), 0);
-    struct Case
-    {
-        const char *name;
-        bool exists;
-    };
-    const Case cases[] = {
-        {"file", true}, {"folder", false}, {"link", true}, {"dangling", false}, {"missing", false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(fs.exists(at(c.name)), c.exists);
-    }
+    EXPECT_EQ(fs.exists(at(c.name)), c.exists);
     EXPECT_EQ(fs.remove(at("missing")), 0);
     EXPECT_EQ(fs.remove(at("folder")), EISDIR);
     EXPECT_EQ(fs.remove(at("file")), 0);
     EXPECT_FALSE(std::filesystem::exists(at("file")));
 }
+
+INSTANTIATE_TEST_SUITE_P(PosixFileSystemTest, ExistsAndRemove,
+                         ::testing::ValuesIn(ExistsAndRemoveCases), CaseName<ExistsAndRemoveCase>);
 
 TEST_F(PosixFileSystemTest, NameKeysFollowTheFolderNotItsSpelling)
 {

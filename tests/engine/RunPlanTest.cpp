@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RunPlan.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,58 +34,114 @@ std::string describe(const RunPlan &plan)
     return text;
 }
 
-TEST(PlanRun, OrdersChainsFromTheFreeEndAndLeavesRingsToOneStep)
+struct OrdersChainsFromTheFreeEndAndLeavesRingsToOneStepCase
 {
-    struct Case
-    {
-        const char *name;
-        std::vector<std::string> sources, targets;
-        bool deleteSource;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"no collisions keep list order", {"a", "b", "c"}, {"x", "y", "z"}, true, "T0 T1 T2"},
-        {"renumber up runs backwards", {"1", "2", "3"}, {"2", "3", "4"}, true, "T2 T1/2 T0/1"},
-        {"renumber down runs forwards", {"2", "3", "4"}, {"1", "2", "3"}, true, "T0 T1/0 T2/1"},
-        {"swap", {"a", "b"}, {"b", "a"}, true, "R01"},
-        {"ring of three", {"a", "b", "c"}, {"b", "c", "a"}, true, "R012"},
-        {"ring next to a chain", {"a", "b", "c", "d"}, {"b", "a", "d", "e"}, true, "T3 T2/3 R01"},
-        {"target is the source itself", {"a", "b"}, {"a", "a2"}, true, "L0 T1"},
-        {"chain into an unrelated file", {"a", "b"}, {"b", "x"}, true, "T1 T0/1"},
-        {"move: a second listing runs after the first", {"a", "a"}, {"x", "y"}, true, "T0 T1"},
-        {"move: a second listing after one that stays", {"a", "a"}, {"a", "y"}, true, "L0 T1"},
-        {"copy: a second listing copies again", {"a", "a"}, {"x", "y"}, false, "T0 T1"},
-        {"move: a second listing that closes a ring",
-         {"a", "b", "a"},
-         {"x", "a", "b"},
-         true,
-         "T0 R21"},
-        {"move: a ring's later listings run after it",
-         {"a", "a", "b"},
-         {"b", "x", "a"},
-         true,
-         "R02 T1"},
-        {"copy: every listing runs before the name is overwritten",
-         {"b", "a", "a"},
-         {"c", "b", "x"},
-         false,
-         "T0 T1/0 T2"},
-        {"copy: a ring's other listings run before the ring",
-         {"a", "a", "b"},
-         {"b", "x", "a"},
-         false,
-         "T1 R02"},
-        {"copy: a ring waits for what its listings name",
-         {"a", "a", "b", "c"},
-         {"b", "c", "a", "y"},
-         false,
-         "T3 T1/2 R02"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(describe(PlanRun(c.sources, c.targets, c.deleteSource)), c.expected);
-    }
+    const char *name;
+    std::vector<std::string> sources, targets;
+    bool deleteSource;
+    std::string expected;
+};
+
+const OrdersChainsFromTheFreeEndAndLeavesRingsToOneStepCase
+    OrdersChainsFromTheFreeEndAndLeavesRingsToOneStepCases[] = {
+        {.name = "no collisions keep list order",
+         .sources = {"a", "b", "c"},
+         .targets = {"x", "y", "z"},
+         .deleteSource = true,
+         .expected = "T0 T1 T2"},
+        {.name = "renumber up runs backwards",
+         .sources = {"1", "2", "3"},
+         .targets = {"2", "3", "4"},
+         .deleteSource = true,
+         .expected = "T2 T1/2 T0/1"},
+        {.name = "renumber down runs forwards",
+         .sources = {"2", "3", "4"},
+         .targets = {"1", "2", "3"},
+         .deleteSource = true,
+         .expected = "T0 T1/0 T2/1"},
+        {.name = "swap",
+         .sources = {"a", "b"},
+         .targets = {"b", "a"},
+         .deleteSource = true,
+         .expected = "R01"},
+        {.name = "ring of three",
+         .sources = {"a", "b", "c"},
+         .targets = {"b", "c", "a"},
+         .deleteSource = true,
+         .expected = "R012"},
+        {.name = "ring next to a chain",
+         .sources = {"a", "b", "c", "d"},
+         .targets = {"b", "a", "d", "e"},
+         .deleteSource = true,
+         .expected = "T3 T2/3 R01"},
+        {.name = "target is the source itself",
+         .sources = {"a", "b"},
+         .targets = {"a", "a2"},
+         .deleteSource = true,
+         .expected = "L0 T1"},
+        {.name = "chain into an unrelated file",
+         .sources = {"a", "b"},
+         .targets = {"b", "x"},
+         .deleteSource = true,
+         .expected = "T1 T0/1"},
+        {.name = "move: a second listing runs after the first",
+         .sources = {"a", "a"},
+         .targets = {"x", "y"},
+         .deleteSource = true,
+         .expected = "T0 T1"},
+        {.name = "move: a second listing after one that stays",
+         .sources = {"a", "a"},
+         .targets = {"a", "y"},
+         .deleteSource = true,
+         .expected = "L0 T1"},
+        {.name = "copy: a second listing copies again",
+         .sources = {"a", "a"},
+         .targets = {"x", "y"},
+         .deleteSource = false,
+         .expected = "T0 T1"},
+        {.name = "move: a second listing that closes a ring",
+         .sources = {"a", "b", "a"},
+         .targets = {"x", "a", "b"},
+         .deleteSource = true,
+         .expected = "T0 R21"},
+        {.name = "move: a ring's later listings run after it",
+         .sources = {"a", "a", "b"},
+         .targets = {"b", "x", "a"},
+         .deleteSource = true,
+         .expected = "R02 T1"},
+        {.name = "copy: every listing runs before the name is overwritten",
+         .sources = {"b", "a", "a"},
+         .targets = {"c", "b", "x"},
+         .deleteSource = false,
+         .expected = "T0 T1/0 T2"},
+        {.name = "copy: a ring's other listings run before the ring",
+         .sources = {"a", "a", "b"},
+         .targets = {"b", "x", "a"},
+         .deleteSource = false,
+         .expected = "T1 R02"},
+        {.name = "copy: a ring waits for what its listings name",
+         .sources = {"a", "a", "b", "c"},
+         .targets = {"b", "c", "a", "y"},
+         .deleteSource = false,
+         .expected = "T3 T1/2 R02"},
+};
+
+class OrdersChainsFromTheFreeEndAndLeavesRingsToOneStep
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<OrdersChainsFromTheFreeEndAndLeavesRingsToOneStepCase>
+{
+};
+
+TEST_P(OrdersChainsFromTheFreeEndAndLeavesRingsToOneStep, Case)
+{
+    const OrdersChainsFromTheFreeEndAndLeavesRingsToOneStepCase &c = GetParam();
+    EXPECT_EQ(describe(PlanRun(c.sources, c.targets, c.deleteSource)), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PlanRun, OrdersChainsFromTheFreeEndAndLeavesRingsToOneStep,
+    ::testing::ValuesIn(OrdersChainsFromTheFreeEndAndLeavesRingsToOneStepCases),
+    CaseName<OrdersChainsFromTheFreeEndAndLeavesRingsToOneStepCase>);
 
 TEST(PlanRun, GroupsListingsOfTheSameFile)
 {

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RunRecord.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,30 +71,41 @@ TEST(RunRecord, RefusesEveryTruncatedText)
     }
 }
 
-TEST(RunRecord, RefusesOtherVersionsAndIndexesOutsideTheRun)
+struct RefusesOtherVersionsAndIndexesOutsideTheRunCase
 {
-    struct Case
-    {
-        const char *name;
-        std::string from, to;
-    };
-    const Case cases[] = {
-        {"another version", "QUILLORY-RUN 1\n", "QUILLORY-RUN 2\n"},
-        {"a step past the last position", "s 0 1 -1\n", "s 0 9 -1\n"},
-        {"a ring member past the last position", "r 2 0 3\n", "r 2 0 4\n"},
-        {"an unknown step kind", "s 0 1 -1\n", "s 7 1 -1\n"},
-    };
+    const char *name;
+    std::string from, to;
+};
+
+const RefusesOtherVersionsAndIndexesOutsideTheRunCase
+    RefusesOtherVersionsAndIndexesOutsideTheRunCases[] = {
+        {.name = "another version", .from = "QUILLORY-RUN 1\n", .to = "QUILLORY-RUN 2\n"},
+        {.name = "a step past the last position", .from = "s 0 1 -1\n", .to = "s 0 9 -1\n"},
+        {.name = "a ring member past the last position", .from = "r 2 0 3\n", .to = "r 2 0 4\n"},
+        {.name = "an unknown step kind", .from = "s 0 1 -1\n", .to = "s 7 1 -1\n"},
+};
+
+class RefusesOtherVersionsAndIndexesOutsideTheRun
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<RefusesOtherVersionsAndIndexesOutsideTheRunCase>
+{
+};
+
+TEST_P(RefusesOtherVersionsAndIndexesOutsideTheRun, Case)
+{
+    const RefusesOtherVersionsAndIndexesOutsideTheRunCase &c = GetParam();
     const auto text = EncodeRunRecord(sampleRecord());
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto changed = text;
-        const auto at = changed.find(c.from);
-        ASSERT_NE(at, std::string::npos);
-        changed.replace(at, c.from.size(), c.to);
-        RunRecord read;
-        EXPECT_FALSE(DecodeRunRecord(changed, read));
-    }
+    auto changed = text;
+    const auto at = changed.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, c.from.size(), c.to);
+    RunRecord read;
+    EXPECT_FALSE(DecodeRunRecord(changed, read));
 }
+
+INSTANTIATE_TEST_SUITE_P(RunRecord, RefusesOtherVersionsAndIndexesOutsideTheRun,
+                         ::testing::ValuesIn(RefusesOtherVersionsAndIndexesOutsideTheRunCases),
+                         CaseName<RefusesOtherVersionsAndIndexesOutsideTheRunCase>);
 
 TEST(RunRecord, HiddenNamesFollowFromTheRunAndThePosition)
 {

@@ -6,8 +6,8 @@
 #include "MountNamespace.h"
 #include "RunModel.h"
 #include "RunOnDisk.h"
-#include "support/TempFolder.h"
 #include "engine/PosixFileSystem.h"
+#include "support/TempFolder.h"
 
 #include <cerrno>
 #include <filesystem>

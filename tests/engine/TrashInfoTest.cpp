@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/TrashInfo.h"
 
+#include "support/CaseName.h"
+
 #include <gtest/gtest.h>
 #include <set>
 
@@ -19,54 +21,93 @@ std::tm localTime(int year, int month, int day, int hour, int minute, int second
     return t;
 }
 
-TEST(TrashInfo, HomeTrashPath)
+struct HomeTrashPathCase
 {
-    struct Case
-    {
-        const char *name;
-        const char *xdgDataHome;
-        const char *home;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"data home set", "/d/share", "/h", "/d/share/Trash"},
-        {"data home with a trailing slash", "/d/share/", "/h", "/d/share/Trash"},
-        {"data home unset", nullptr, "/h", "/h/.local/share/Trash"},
-        {"data home empty", "", "/h", "/h/.local/share/Trash"},
-        {"data home relative, so invalid", "share", "/h", "/h/.local/share/Trash"},
-        {"home is the root", nullptr, "/", "/.local/share/Trash"},
-        {"neither", nullptr, nullptr, ""},
-        {"home relative", nullptr, "h", ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(HomeTrashPath(c.xdgDataHome, c.home), c.expected);
-    }
+    const char *name;
+    const char *xdgDataHome;
+    const char *home;
+    std::string expected;
+};
+
+const HomeTrashPathCase HomeTrashPathCases[] = {
+    {.name = "data home set",
+     .xdgDataHome = "/d/share",
+     .home = "/h",
+     .expected = "/d/share/Trash"},
+    {.name = "data home with a trailing slash",
+     .xdgDataHome = "/d/share/",
+     .home = "/h",
+     .expected = "/d/share/Trash"},
+    {.name = "data home unset",
+     .xdgDataHome = nullptr,
+     .home = "/h",
+     .expected = "/h/.local/share/Trash"},
+    {.name = "data home empty",
+     .xdgDataHome = "",
+     .home = "/h",
+     .expected = "/h/.local/share/Trash"},
+    {.name = "data home relative, so invalid",
+     .xdgDataHome = "share",
+     .home = "/h",
+     .expected = "/h/.local/share/Trash"},
+    {.name = "home is the root",
+     .xdgDataHome = nullptr,
+     .home = "/",
+     .expected = "/.local/share/Trash"},
+    {.name = "neither", .xdgDataHome = nullptr, .home = nullptr, .expected = ""},
+    {.name = "home relative", .xdgDataHome = nullptr, .home = "h", .expected = ""},
+};
+
+class HomeTrashPathTest : public ::testing::Test,
+                          public ::testing::WithParamInterface<HomeTrashPathCase>
+{
+};
+
+TEST_P(HomeTrashPathTest, Case)
+{
+    const HomeTrashPathCase &c = GetParam();
+    EXPECT_EQ(HomeTrashPath(c.xdgDataHome, c.home), c.expected);
 }
 
-TEST(TrashInfo, PercentEncodePath)
+INSTANTIATE_TEST_SUITE_P(TrashInfo, HomeTrashPathTest, ::testing::ValuesIn(HomeTrashPathCases),
+                         CaseName<HomeTrashPathCase>);
+
+struct PercentEncodePathCase
 {
-    struct Case
-    {
-        const char *name;
-        std::string path;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"plain", "/home/u/photo_01.JPG", "/home/u/photo_01.JPG"},
-        {"unreserved marks stay", "/a/-_.!~*'()", "/a/-_.!~*'()"},
-        {"space and percent", "/a/100% b", "/a/100%25%20b"},
-        {"reserved characters", "/a/;?:@&=+$,#", "/a/%3B%3F%3A%40%26%3D%2B%24%2C%23"},
-        {"UTF-8 bytes", "/a/\xd1\x84.jpg", "/a/%D1%84.jpg"},
-        {"bytes that are not UTF-8", "/a/caf\xe9\xff", "/a/caf%E9%FF"},
-        {"control characters", std::string("/a/\n\t\0b", 7), "/a/%0A%09%00b"},
-        {"relative", "foo/bar/meow.bow-wow", "foo/bar/meow.bow-wow"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(PercentEncodePath(c.path), c.expected);
-    }
+    const char *name;
+    std::string path;
+    std::string expected;
+};
+
+const PercentEncodePathCase PercentEncodePathCases[] = {
+    {.name = "plain", .path = "/home/u/photo_01.JPG", .expected = "/home/u/photo_01.JPG"},
+    {.name = "unreserved marks stay", .path = "/a/-_.!~*'()", .expected = "/a/-_.!~*'()"},
+    {.name = "space and percent", .path = "/a/100% b", .expected = "/a/100%25%20b"},
+    {.name = "reserved characters",
+     .path = "/a/;?:@&=+$,#",
+     .expected = "/a/%3B%3F%3A%40%26%3D%2B%24%2C%23"},
+    {.name = "UTF-8 bytes", .path = "/a/\xd1\x84.jpg", .expected = "/a/%D1%84.jpg"},
+    {.name = "bytes that are not UTF-8", .path = "/a/caf\xe9\xff", .expected = "/a/caf%E9%FF"},
+    {.name = "control characters",
+     .path = std::string("/a/\n\t\0b", 7),
+     .expected = "/a/%0A%09%00b"},
+    {.name = "relative", .path = "foo/bar/meow.bow-wow", .expected = "foo/bar/meow.bow-wow"},
+};
+
+class PercentEncodePathTest : public ::testing::Test,
+                              public ::testing::WithParamInterface<PercentEncodePathCase>
+{
+};
+
+TEST_P(PercentEncodePathTest, Case)
+{
+    const PercentEncodePathCase &c = GetParam();
+    EXPECT_EQ(PercentEncodePath(c.path), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(TrashInfo, PercentEncodePathTest,
+                         ::testing::ValuesIn(PercentEncodePathCases),
+                         CaseName<PercentEncodePathCase>);
 
 TEST(TrashInfo, DeletionDateIsLocalTimeWithFixedWidths)
 {
@@ -75,28 +116,51 @@ TEST(TrashInfo, DeletionDateIsLocalTimeWithFixedWidths)
     EXPECT_EQ(TrashDeletionDate(localTime(1999, 12, 31, 0, 0, 0)), "1999-12-31T00:00:00");
 }
 
-TEST(TrashInfo, OriginalLocation)
+struct OriginalLocationCase
 {
-    struct Case
-    {
-        const char *name;
-        std::string path;
-        std::string topdir;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"home trash: absolute", "/home/u/a.jpg", "", "/home/u/a.jpg"},
-        {"below the top folder: relative", "/media/sd/foo/bar", "/media/sd", "foo/bar"},
-        {"top folder with a trailing slash", "/media/sd/foo", "/media/sd/", "foo"},
-        {"the root volume", "/srv/a.jpg", "/", "srv/a.jpg"},
-        {"a sibling that shares the prefix", "/media/sdb/a", "/media/sd", "/media/sdb/a"},
-        {"outside the top folder", "/elsewhere/a", "/media/sd", "/elsewhere/a"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TrashOriginalLocation(c.path, c.topdir), c.expected);
-    }
+    const char *name;
+    std::string path;
+    std::string topdir;
+    std::string expected;
+};
+
+const OriginalLocationCase OriginalLocationCases[] = {
+    {.name = "home trash: absolute",
+     .path = "/home/u/a.jpg",
+     .topdir = "",
+     .expected = "/home/u/a.jpg"},
+    {.name = "below the top folder: relative",
+     .path = "/media/sd/foo/bar",
+     .topdir = "/media/sd",
+     .expected = "foo/bar"},
+    {.name = "top folder with a trailing slash",
+     .path = "/media/sd/foo",
+     .topdir = "/media/sd/",
+     .expected = "foo"},
+    {.name = "the root volume", .path = "/srv/a.jpg", .topdir = "/", .expected = "srv/a.jpg"},
+    {.name = "a sibling that shares the prefix",
+     .path = "/media/sdb/a",
+     .topdir = "/media/sd",
+     .expected = "/media/sdb/a"},
+    {.name = "outside the top folder",
+     .path = "/elsewhere/a",
+     .topdir = "/media/sd",
+     .expected = "/elsewhere/a"},
+};
+
+class OriginalLocation : public ::testing::Test,
+                         public ::testing::WithParamInterface<OriginalLocationCase>
+{
+};
+
+TEST_P(OriginalLocation, Case)
+{
+    const OriginalLocationCase &c = GetParam();
+    EXPECT_EQ(TrashOriginalLocation(c.path, c.topdir), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(TrashInfo, OriginalLocation, ::testing::ValuesIn(OriginalLocationCases),
+                         CaseName<OriginalLocationCase>);
 
 // The freedesktop.org example entry, a file trashed from below a top folder. The published
 // example writes its date as 20040831T22:32:08, against the YYYY-MM-DDThh:mm:ss format its
@@ -118,34 +182,86 @@ TEST(TrashInfo, InfoTextEncodesThePath)
               "DeletionDate=2026-03-04T05:06:07\n");
 }
 
-TEST(TrashInfo, EntryNameSequence)
+struct EntryNameSequenceCase
 {
-    struct Case
-    {
-        const char *name;
-        std::string original;
-        unsigned attempt;
-        std::uint64_t noise;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"first try: the name itself", "photo.jpg", 0, 7, "photo.jpg"},
-        {"then numbered before the extension", "photo.jpg", 1, 7, "photo.2.jpg"},
-        {"next number", "photo.jpg", 2, 7, "photo.3.jpg"},
-        {"last numbered", "photo.jpg", TrashNumberedAttempts - 1, 7, "photo.16.jpg"},
-        {"then noise", "photo.jpg", TrashNumberedAttempts, 0xabc, "photo.0000000000000abc.jpg"},
-        {"only the last extension", "a.tar.gz", 1, 0, "a.tar.2.gz"},
-        {"no extension", "README", 1, 0, "README.2"},
-        {"a hidden name is no extension", ".bashrc", 1, 0, ".bashrc.2"},
-        {"a trailing dot is no extension", "name.", 1, 0, "name..2"},
-        {"a long tail is no extension", "a.0123456789abcdefg", 1, 0, "a.0123456789abcdefg.2"},
-        {"bytes that are not UTF-8", "caf\xe9.jpg", 1, 0, "caf\xe9.2.jpg"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(TrashEntryName(c.original, c.attempt, c.noise), c.expected);
-    }
+    const char *name;
+    std::string original;
+    unsigned attempt;
+    std::uint64_t noise;
+    std::string expected;
+};
+
+const EntryNameSequenceCase EntryNameSequenceCases[] = {
+    {.name = "first try: the name itself",
+     .original = "photo.jpg",
+     .attempt = 0,
+     .noise = 7,
+     .expected = "photo.jpg"},
+    {.name = "then numbered before the extension",
+     .original = "photo.jpg",
+     .attempt = 1,
+     .noise = 7,
+     .expected = "photo.2.jpg"},
+    {.name = "next number",
+     .original = "photo.jpg",
+     .attempt = 2,
+     .noise = 7,
+     .expected = "photo.3.jpg"},
+    {.name = "last numbered",
+     .original = "photo.jpg",
+     .attempt = TrashNumberedAttempts - 1,
+     .noise = 7,
+     .expected = "photo.16.jpg"},
+    {.name = "then noise",
+     .original = "photo.jpg",
+     .attempt = TrashNumberedAttempts,
+     .noise = 0xabc,
+     .expected = "photo.0000000000000abc.jpg"},
+    {.name = "only the last extension",
+     .original = "a.tar.gz",
+     .attempt = 1,
+     .noise = 0,
+     .expected = "a.tar.2.gz"},
+    {.name = "no extension",
+     .original = "README",
+     .attempt = 1,
+     .noise = 0,
+     .expected = "README.2"},
+    {.name = "a hidden name is no extension",
+     .original = ".bashrc",
+     .attempt = 1,
+     .noise = 0,
+     .expected = ".bashrc.2"},
+    {.name = "a trailing dot is no extension",
+     .original = "name.",
+     .attempt = 1,
+     .noise = 0,
+     .expected = "name..2"},
+    {.name = "a long tail is no extension",
+     .original = "a.0123456789abcdefg",
+     .attempt = 1,
+     .noise = 0,
+     .expected = "a.0123456789abcdefg.2"},
+    {.name = "bytes that are not UTF-8",
+     .original = "caf\xe9.jpg",
+     .attempt = 1,
+     .noise = 0,
+     .expected = "caf\xe9.2.jpg"},
+};
+
+class EntryNameSequence : public ::testing::Test,
+                          public ::testing::WithParamInterface<EntryNameSequenceCase>
+{
+};
+
+TEST_P(EntryNameSequence, Case)
+{
+    const EntryNameSequenceCase &c = GetParam();
+    EXPECT_EQ(TrashEntryName(c.original, c.attempt, c.noise), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(TrashInfo, EntryNameSequence, ::testing::ValuesIn(EntryNameSequenceCases),
+                         CaseName<EntryNameSequenceCase>);
 
 TEST(TrashInfo, EntryNamesAreDistinctAcrossAttempts)
 {

@@ -5,6 +5,7 @@
 
 #include "TrashSandbox.h"
 #include "engine/TrashInfo.h"
+#include "support/CaseName.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -394,15 +395,15 @@ TEST_F(TrashTest, ALinkIsTrashedAsALink)
     EXPECT_EQ(ReadFile(folder + "/target"), "pointed to");
 }
 
-TEST_F(TrashTest, FailuresLeaveTheFileWhereItWasAndNoEntry)
+struct FailuresLeaveTheFileWhereItWasAndNoEntryCase
 {
-    struct Case
+    const char *name;
+    void (*inject)(TrashCalls &);
+    int error;
+};
+
+const FailuresLeaveTheFileWhereItWasAndNoEntryCase FailuresLeaveTheFileWhereItWasAndNoEntryCases[] =
     {
-        const char *name;
-        void (*inject)(TrashCalls &);
-        int error;
-    };
-    const Case cases[] = {
         {"no trash folder can be made", [](TrashCalls &c) { c.mkdir = mkdirRefused; }, EACCES},
         {"looking up fails", [](TrashCalls &c) { c.statx = statxFails; }, EIO},
         {"the info file cannot be created", [](TrashCalls &c) { c.open = openInfoFails; }, ENOSPC},
@@ -414,23 +415,33 @@ TEST_F(TrashTest, FailuresLeaveTheFileWhereItWasAndNoEntry)
          EXDEV},
         {"the rename is refused with and without its flag",
          [](TrashCalls &c) { c.rename = renameRefused; }, EINVAL},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        TrashSandbox own;
-        const auto file = own.folder("src") + "/a";
-        WriteFile(file, "content");
-        auto failing = calls;
-        c.inject(failing);
-        Trash trash(failing);
-        EXPECT_EQ(trash.moveToTrash(file), c.error);
-        EXPECT_EQ(ReadFile(file), "content");
-        if (exists(own.homeTrash())) {
-            EXPECT_EQ(TreeOf(own.homeTrash()),
-                      (Snapshot{{"files", FolderMark}, {"info", FolderMark}}));
-        }
+};
+
+class FailuresLeaveTheFileWhereItWasAndNoEntry
+    : public TrashTest,
+      public ::testing::WithParamInterface<FailuresLeaveTheFileWhereItWasAndNoEntryCase>
+{
+};
+
+TEST_P(FailuresLeaveTheFileWhereItWasAndNoEntry, Case)
+{
+    const FailuresLeaveTheFileWhereItWasAndNoEntryCase &c = GetParam();
+    TrashSandbox own;
+    const auto file = own.folder("src") + "/a";
+    WriteFile(file, "content");
+    auto failing = calls;
+    c.inject(failing);
+    Trash trash(failing);
+    EXPECT_EQ(trash.moveToTrash(file), c.error);
+    EXPECT_EQ(ReadFile(file), "content");
+    if (exists(own.homeTrash())) {
+        EXPECT_EQ(TreeOf(own.homeTrash()), (Snapshot{{"files", FolderMark}, {"info", FolderMark}}));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(TrashTest, FailuresLeaveTheFileWhereItWasAndNoEntry,
+                         ::testing::ValuesIn(FailuresLeaveTheFileWhereItWasAndNoEntryCases),
+                         CaseName<FailuresLeaveTheFileWhereItWasAndNoEntryCase>);
 
 TEST_F(TrashTest, CommitNeverReplacesAFileInFiles)
 {
