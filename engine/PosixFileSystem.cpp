@@ -63,7 +63,7 @@ std::string_view folderOf(std::string_view path)
 FileIdentity identityOf(const struct stat &st)
 {
     return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, S_ISREG(st.st_mode)};
 }
 
 constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
@@ -367,7 +367,7 @@ int PosixFileSystem::stage(const std::string &from, const std::string &to, const
             return 0;
     }
     std::string temp = staging.temp;
-    if (const int error = writeTemp(from, to, temp, false))
+    if (const int error = writeTemp(from, to, temp, false, &source))
         return error;
     m_staged.insert(temp);
     m_stagedFolders.insert(folderPath);
@@ -456,12 +456,18 @@ int PosixFileSystem::syncFolder(std::string_view folderPath)
 
 // Opens a regular file for reading; anything else (a folder, a FIFO, a device) is never
 // opened, so that a copy can neither block nor set off a device.
-int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &st)
+int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &st,
+                                 const FileIdentity *known)
 {
-    if (m_calls.stat(path.c_str(), &st) != 0)
+    // A source the run found to be a regular file just before is not looked at again.
+    if (known && known->regular) {
+        st.st_dev = dev_t(known->device);
+        st.st_ino = ino_t(known->inode);
+    } else if (m_calls.stat(path.c_str(), &st) != 0) {
         return errno;
-    if (!S_ISREG(st.st_mode))
+    } else if (!S_ISREG(st.st_mode)) {
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    }
     fd = m_calls.open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0)
         return errno;
@@ -477,11 +483,11 @@ int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &
 // Writes the source's content to a hidden temporary (the recorded name, or a fresh one beside
 // near where none was recorded); flushed when asked. A failure leaves no temporary.
 int PosixFileSystem::writeTemp(const std::string &from, const std::string &near, std::string &temp,
-                               bool flush)
+                               bool flush, const FileIdentity *known)
 {
     FileDescriptor in(m_calls);
     struct stat source;
-    if (const int error = openRegular(from, in.slot(), source))
+    if (const int error = openRegular(from, in.slot(), source, known))
         return error;
     FileDescriptor out(m_calls);
     const auto create = [&](const std::string &path) {
@@ -505,7 +511,7 @@ int PosixFileSystem::writeTemp(const std::string &from, const std::string &near,
 // (FAT-like volumes cannot; that costs no content).
 int PosixFileSystem::fill(int in, const struct stat &source, int out)
 {
-    if (const int error = copyData(in, out))
+    if (const int error = copyData(in, out, source.st_size))
         return error;
     m_calls.fchmod(out, source.st_mode & 07777);
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
@@ -513,13 +519,19 @@ int PosixFileSystem::fill(int in, const struct stat &source, int out)
     return 0;
 }
 
-int PosixFileSystem::copyData(int in, int out)
+// Copies what the source held when it was opened: once that size is reached, no call is
+// spent on finding the end.
+int PosixFileSystem::copyData(int in, int out, off_t size)
 {
     constexpr size_t chunk = size_t(1) << 30;
-    for (;;) {
+    for (off_t done = 0;;) {
+        if (done >= size)
+            return 0;
         const ssize_t copied = m_calls.copyFileRange(in, out, chunk);
-        if (copied > 0)
+        if (copied > 0) {
+            done += copied;
             continue;
+        }
         if (copied == 0)
             return 0;
         if (errno == EINTR)

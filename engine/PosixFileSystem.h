@@ -92,10 +92,12 @@ private:
     int moveAcross(const std::string &from, const std::string &to, Replace replace,
                    const Staging &staging);
     int removeMovedSource(const Removal &removal);
-    int writeTemp(const std::string &from, const std::string &near, std::string &temp, bool flush);
-    int openRegular(const std::string &path, int &fd, struct stat &st);
+    int writeTemp(const std::string &from, const std::string &near, std::string &temp, bool flush,
+                  const FileIdentity *known = nullptr);
+    int openRegular(const std::string &path, int &fd, struct stat &st,
+                    const FileIdentity *known = nullptr);
     int fill(int in, const struct stat &source, int out);
-    int copyData(int in, int out);
+    int copyData(int in, int out, off_t size);
     bool takeStaged(const std::string &temp);
     void touched(std::string_view target);
 
