@@ -11,7 +11,7 @@ ByteCopier::ByteCopier(const PosixCalls &calls) : m_calls(calls) {}
 // (FAT-like volumes cannot; that costs no content).
 int ByteCopier::fill(int in, const struct stat &source, int out)
 {
-    if (const int error = copyData(in, out))
+    if (const int error = copyData(in, out, source.st_size))
         return error;
     m_calls.fchmod(out, source.st_mode & 07777);
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
@@ -19,13 +19,19 @@ int ByteCopier::fill(int in, const struct stat &source, int out)
     return 0;
 }
 
-int ByteCopier::copyData(int in, int out)
+// Copies what the source held when it was opened: once that size is reached, no call is
+// spent on finding the end.
+int ByteCopier::copyData(int in, int out, off_t size)
 {
     constexpr size_t chunk = size_t(1) << 30;
-    for (;;) {
+    for (off_t done = 0;;) {
+        if (done >= size)
+            return 0;
         const ssize_t copied = m_calls.copyFileRange(in, out, chunk);
-        if (copied > 0)
+        if (copied > 0) {
+            done += copied;
             continue;
+        }
         if (copied == 0)
             return 0;
         if (errno == EINTR)

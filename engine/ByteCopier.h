@@ -4,6 +4,7 @@
 
 #include "engine/PosixCalls.h"
 
+#include <sys/types.h>
 #include <vector>
 
 struct stat;
@@ -19,7 +20,7 @@ public:
     int fill(int in, const struct stat &source, int out);
 
 private:
-    int copyData(int in, int out);
+    int copyData(int in, int out, off_t size);
 
     const PosixCalls &m_calls;
     std::vector<char> m_buffer;

@@ -59,7 +59,7 @@ int errorOf(int result)
 FileIdentity identityOf(const struct stat &st)
 {
     return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, S_ISREG(st.st_mode)};
 }
 
 constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
@@ -370,7 +370,7 @@ int PosixFileSystem::stage(const std::string &from, const std::string &to, const
             return 0;
     }
     std::string temp = staging.temp;
-    if (const int error = writeTemp(from, to, temp, false))
+    if (const int error = writeTemp(from, to, temp, false, &source))
         return error;
     m_staged.insert(temp);
     m_stagedFolders.insert(folderPath);
@@ -459,12 +459,18 @@ int PosixFileSystem::syncFolder(std::string_view folderPath)
 
 // Opens a regular file for reading; anything else (a folder, a FIFO, a device) is never
 // opened, so that a copy can neither block nor set off a device.
-int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &st)
+int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &st,
+                                 const FileIdentity *known)
 {
-    if (m_calls.stat(path.c_str(), &st) != 0)
+    // A source the run found to be a regular file just before is not looked at again.
+    if (known && known->regular) {
+        st.st_dev = dev_t(known->device);
+        st.st_ino = ino_t(known->inode);
+    } else if (m_calls.stat(path.c_str(), &st) != 0) {
         return errno;
-    if (!S_ISREG(st.st_mode))
+    } else if (!S_ISREG(st.st_mode)) {
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    }
     fd = m_calls.open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0)
         return errno;
@@ -480,11 +486,11 @@ int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &
 // Writes the source's content to a hidden temporary (the recorded name, or a fresh one beside
 // near where none was recorded); flushed when asked. A failure leaves no temporary.
 int PosixFileSystem::writeTemp(const std::string &from, const std::string &near, std::string &temp,
-                               bool flush)
+                               bool flush, const FileIdentity *known)
 {
     FileDescriptor in(m_calls);
     struct stat source;
-    if (const int error = openRegular(from, in.slot(), source))
+    if (const int error = openRegular(from, in.slot(), source, known))
         return error;
     FileDescriptor out(m_calls);
     const auto create = [&](const std::string &path) {

@@ -94,8 +94,10 @@ private:
                    const Staging &staging);
     bool sameFolder(const std::string &from, const std::string &to);
     int removeMovedSource(const Removal &removal);
-    int writeTemp(const std::string &from, const std::string &near, std::string &temp, bool flush);
-    int openRegular(const std::string &path, int &fd, struct stat &st);
+    int writeTemp(const std::string &from, const std::string &near, std::string &temp, bool flush,
+                  const FileIdentity *known = nullptr);
+    int openRegular(const std::string &path, int &fd, struct stat &st,
+                    const FileIdentity *known = nullptr);
     bool takeStaged(const std::string &temp);
     void touched(std::string_view target);
 
