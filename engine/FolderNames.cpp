@@ -155,7 +155,9 @@ std::optional<std::string> CanonicalSpelling(const std::string &path)
         if (end == std::string_view::npos)
             end = rest.size();
         const std::string part(rest.substr(at, end - at));
-        spelled += "/" + listedSpelling(spelled.empty() ? "/" : spelled, part);
+        const std::string listed = listedSpelling(spelled.empty() ? "/" : spelled, part);
+        spelled += '/';
+        spelled += listed;
         at = end + 1;
     }
     return spelled.empty() ? "/" : spelled;

@@ -290,5 +290,7 @@ std::string RunTempPath(const RunRecord &record, std::size_t position)
 std::string RunAsidePath(const RunRecord &record, std::size_t ring)
 {
     const auto first = record.plan.rings[ring].front();
-    return RunHiddenPath(record.sources[first], record.runId, "r" + std::to_string(ring));
+    std::string tag = "r";
+    tag += std::to_string(ring);
+    return RunHiddenPath(record.sources[first], record.runId, tag);
 }
