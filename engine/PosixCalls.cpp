@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/PosixCalls.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -47,4 +48,14 @@ PosixCalls PosixCalls::system()
             ::unlink,     ::close,    systemStat,          systemLstat, systemFstat, ::fchmod,
             ::futimens,   ::syncfs,   ::fdatasync,         ::flock,     ::mkdir,     ::opendir,
             ::readdir,    ::closedir};
+}
+
+int SyncFolder(const PosixCalls &calls, const std::string &folder)
+{
+    const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    const int error = calls.fsync(fd) == 0 ? 0 : errno;
+    calls.close(fd);
+    return error;
 }

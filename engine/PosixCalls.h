@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -34,3 +35,6 @@ struct PosixCalls
 
     static PosixCalls system();
 };
+
+// Flushes a folder's entries (the names made, renamed or removed in it) through calls.
+int SyncFolder(const PosixCalls &calls, const std::string &folder);

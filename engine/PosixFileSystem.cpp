@@ -450,11 +450,7 @@ void PosixFileSystem::touched(std::string_view target)
 
 int PosixFileSystem::syncFolder(std::string_view folderPath)
 {
-    FileDescriptor dir(m_calls, m_calls.open(std::string(folderPath).c_str(),
-                                             O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (dir.get() < 0)
-        return errno;
-    return errorOf(m_calls.fsync(dir.get()));
+    return SyncFolder(m_calls, std::string(folderPath));
 }
 
 // Opens a regular file for reading; anything else (a folder, a FIFO, a device) is never

@@ -40,16 +40,6 @@ int writeAll(const PosixCalls &calls, int fd, const std::string &text)
     return 0;
 }
 
-int syncFolder(const PosixCalls &calls, const std::string &folder)
-{
-    const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return errno;
-    const int error = calls.fsync(fd) == 0 ? 0 : errno;
-    calls.close(fd);
-    return error;
-}
-
 } // namespace
 
 std::string RunJournalFolder()
@@ -95,7 +85,7 @@ int RunJournal::create(const std::string &folder, const std::string &runId, cons
     if (!error && m_calls.rename(partial.c_str(), m_path.c_str(), RENAME_NOREPLACE) != 0)
         error = errno;
     if (!error)
-        error = syncFolder(m_calls, folder);
+        error = SyncFolder(m_calls, folder);
     if (error) {
         m_calls.unlink(partial.c_str());
         close();

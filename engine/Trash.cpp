@@ -18,24 +18,15 @@ namespace {
 constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_MNT_ID;
 constexpr unsigned maxAttempts = TrashNumberedAttempts + 16;
 
+// An owning copy of the folder, for the maps and sets keyed by it.
 std::string parentOf(std::string_view path)
 {
     return std::string(folderOf(path));
 }
 
-std::string nameOf(std::string_view path)
-{
-    return std::string(baseName(path));
-}
-
 bool isEntryName(std::string_view name)
 {
     return !name.empty() && name != "." && name != "..";
-}
-
-std::string join(const std::string &folder, std::string_view name)
-{
-    return (folder == "/" ? std::string() : folder) + "/" + std::string(name);
 }
 
 // One volume is one device seen through one mount: a rename between two mounts of the same
@@ -100,7 +91,7 @@ int Trash::propose(const std::string &originalPath, const std::string &currentPa
     const Place *place = nullptr;
     if (const int error = placeFor(currentPath, place))
         return error;
-    const std::string name = nameOf(originalPath);
+    const std::string name(baseName(originalPath));
     if (!isEntryName(name))
         return EINVAL;
     for (unsigned attempt = 0; attempt < maxAttempts; ++attempt) {
@@ -136,7 +127,7 @@ int Trash::reserve(const std::string &originalPath, const std::string &currentPa
     const Place *place = nullptr;
     if (const int error = placeFor(currentPath, place))
         return error;
-    const std::string name = nameOf(originalPath);
+    const std::string name(baseName(originalPath));
     if (!isEntryName(name))
         return EINVAL;
     std::string text;
@@ -276,7 +267,7 @@ int Trash::placeOf(const TrashEntry &entry, const std::string &originalPath, con
     }
     if (const int error = placeFor(originalPath, place))
         return error;
-    return entry == entryNamed(*place, nameOf(entry.filePath)) ? 0 : ESTALE;
+    return entry == entryNamed(*place, std::string(baseName(entry.filePath))) ? 0 : ESTALE;
 }
 
 int Trash::locate(const std::string &realFolder, Place &place)
@@ -330,16 +321,16 @@ int Trash::makeHomeTrash()
 // $topdir/.Trash-$uid.
 int Trash::makeTopdirTrash(const std::string &topdir, Place &place)
 {
-    const std::string shared = join(topdir, ".Trash");
+    const std::string shared = joinPath(topdir, ".Trash");
     struct statx st;
     if (lookUp(shared, st, false) == 0 && S_ISDIR(st.stx_mode) && (st.stx_mode & S_ISVTX)) {
-        const std::string mine = join(shared, std::to_string(m_uid));
+        const std::string mine = joinPath(shared, std::to_string(m_uid));
         if (makeTrashAt(mine, true) == 0) {
             place = {mine, topdir};
             return 0;
         }
     }
-    const std::string own = join(topdir, ".Trash-" + std::to_string(m_uid));
+    const std::string own = joinPath(topdir, ".Trash-" + std::to_string(m_uid));
     if (const int error = makeTrashAt(own, true))
         return error;
     place = {own, topdir};
@@ -398,7 +389,7 @@ int Trash::infoTextFor(const std::string &originalPath, const Place &place, std:
     std::tm local{};
     ::localtime_r(&now, &local);
     const auto location =
-        TrashOriginalLocation(join(realFolder, nameOf(originalPath)), place.topdir);
+        TrashOriginalLocation(joinPath(realFolder, baseName(originalPath)), place.topdir);
     text = TrashInfoText(location, local);
     return 0;
 }

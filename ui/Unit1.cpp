@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <cmath>
 #include <tuple>
 
@@ -340,15 +341,10 @@ void TForm1::But_StartClick()
     const QPointer<QWidget> focused = focusWidget();
     const BusyCursor busy(true);
     beginRun();
-    try {
-        runBatch(batchSettings());
-        FLBox1->Update();
-        FLBox2->Update();
-    } catch (...) {
-        endRun(focused);
-        throw;
-    }
-    endRun(focused);
+    const auto end = qScopeGuard([this, focused] { endRun(focused); });
+    runBatch(batchSettings());
+    FLBox1->Update();
+    FLBox2->Update();
 }
 
 // The run takes no input: what the user clicks or types meanwhile is dropped, and the focus
