@@ -12,6 +12,7 @@
 #include "engine/TempName.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -93,7 +94,7 @@ private:
         if (outcome == FileOutcome::Skipped)
             state.gone = m_move;
         if (m_onProgress)
-            m_onProgress();
+            m_onProgress(i);
     }
 
     FileOutcome done() const { return m_move ? FileOutcome::Moved : FileOutcome::Copied; }
@@ -304,6 +305,12 @@ private:
 
 } // namespace
 
+RunNotRecorded::RunNotRecorded(int errorCode)
+    : std::runtime_error("Не удалось записать журнал переименования: " +
+                         std::string(std::strerror(errorCode))),
+      m_errorCode(errorCode)
+{}
+
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  const std::vector<std::string> &SourcePaths,
                                  const ProgressCallback &onProgress)
@@ -319,11 +326,7 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
     if (SourcePaths.empty())
         return {};
     const auto record = RecordBatch(Settings, SourcePaths, fs);
-    if (const int error = fs.beginRun(record)) {
-        std::vector<FileResult> results(SourcePaths.size(), {FileOutcome::Failed, error});
-        for (std::size_t i = 0; onProgress && i < results.size(); ++i)
-            onProgress();
-        return results;
-    }
+    if (const int error = fs.beginRun(record))
+        throw RunNotRecorded(error);
     return Executor(fs, record, onProgress).run();
 }

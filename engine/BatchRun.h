@@ -5,6 +5,7 @@
 #include "engine/NameRule.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,24 @@ struct FileResult
     int error = 0; // errno of a failure
 };
 
-// Called between file operations so a window can keep repainting during a long run.
-using ProgressCallback = std::function<void()>;
+// Called once a position is done, with its index, so a window can keep repainting during a
+// long run and show where the run is.
+using ProgressCallback = std::function<void(std::size_t position)>;
+
+// A run that cannot record itself durably does not start: no file is touched.
+class RunNotRecorded : public std::runtime_error
+{
+public:
+    explicit RunNotRecorded(int errorCode);
+
+    int errorCode() const { return m_errorCode; }
+
+private:
+    int m_errorCode;
+};
 
 // Moves or copies SourcePaths[k] to DestFolder + MakeNewFileName(Rule, Start + k, ...).
+// Throws RunNotRecorded when the run's journal cannot be written.
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  const std::vector<std::string> &SourcePaths,
                                  const ProgressCallback &onProgress = {});

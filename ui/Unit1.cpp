@@ -370,7 +370,7 @@ void TForm1::runBatch(const TBatchSettings &settings)
     // The window keeps repainting during a long run; its input waits to be dropped at the end.
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    RunBatch(settings, FLBox1->fullPaths(), [&sinceRepaint] {
+    RunBatch(settings, FLBox1->fullPaths(), [&sinceRepaint](std::size_t) {
         if (sinceRepaint.elapsed() < RepaintInterval)
             return;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -7,6 +7,7 @@
 #include "engine/BatchRun.h"
 #include "support/OutcomeCodes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -217,9 +218,10 @@ TEST(RunBatchOnFake, ReportsProgressOncePerPosition)
     settings.Rule.Start = 2;
     settings.Rule.Count = 4;
     settings.DestFolder = "/d/";
-    int calls = 0;
-    RunBatch(settings, {"/d/1", "/d/2", "/d/3", "/d/gone"}, fs, [&] { ++calls; });
-    EXPECT_EQ(calls, 4);
+    std::vector<std::size_t> positions;
+    RunBatch(settings, {"/d/1", "/d/2", "/d/3", "/d/gone"}, fs,
+             [&](std::size_t position) { positions.push_back(position); });
+    EXPECT_THAT(positions, testing::UnorderedElementsAre(0, 1, 2, 3));
 }
 
 } // namespace

@@ -127,9 +127,14 @@ TEST(RunJournal, RunThatCannotWriteItsJournalTouchesNothing)
     sandbox.setVariable("XDG_STATE_HOME", std::string("/dev/null/state"));
     const auto photos = sandbox.folder("photos");
     WriteFile(photos + "/a", "ca");
-    const auto results = MakeDiskRun(photos, {"a"}, photos, true).run();
-    EXPECT_EQ(OutcomeCodes(results), "F");
-    EXPECT_EQ(results[0].error, ENOTDIR);
+    const auto run = MakeDiskRun(photos, {"a"}, photos, true);
+    try {
+        run.run();
+        ADD_FAILURE() << "the run started without its journal";
+    } catch (const RunNotRecorded &error) {
+        EXPECT_EQ(error.errorCode(), ENOTDIR);
+        EXPECT_STREQ(error.what(), "Не удалось записать журнал переименования: Not a directory");
+    }
     EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
 }
 
