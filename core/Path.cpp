@@ -65,3 +65,35 @@ std::vector<FolderStep> folderChain(std::string_view folder)
     }
     return chain;
 }
+
+bool isSingleName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+bool isNormalFolderPrefix(std::string_view folder)
+{
+    if (!folder.starts_with('/') || !folder.ends_with('/'))
+        return false;
+    for (std::size_t at = 1; at < folder.size();) {
+        const auto end = folder.find('/', at);
+        if (!isSingleName(folder.substr(at, end - at)))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
+std::string VisibleNameBeside(std::string_view path, int n)
+{
+    const auto nameStart = folderPrefix(path).size();
+    auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot <= nameStart)
+        dot = path.size();
+    std::string visible(path.substr(0, dot));
+    visible += " (";
+    visible += std::to_string(n);
+    visible += ')';
+    visible += path.substr(dot);
+    return visible;
+}

@@ -23,6 +23,15 @@ std::string withTrailingSlash(std::string folder);
 // resolved by the text alone, ending in "/" only at the root.
 std::string normalFolder(std::string_view path, std::string_view base);
 
+// A bare name of a folder entry: not empty, no "/", neither "." nor "..".
+bool isSingleName(std::string_view name);
+// An absolute folder ending in "/", with no empty, "." or ".." part.
+bool isNormalFolderPrefix(std::string_view folder);
+
+// "name (n).ext" beside path: a visible name for content that can take neither its target
+// nor its old name.
+std::string VisibleNameBeside(std::string_view path, int n);
+
 // One step of the way from the root down to a folder.
 struct FolderStep
 {

@@ -2,8 +2,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/BatchPlan.h"
 
+#include "core/Path.h"
 #include "engine/FileSystem.h"
 #include "engine/TempName.h"
+
+#include <algorithm>
+
+namespace {
+
+// Every folder that holds a source or a target, in the order they first appear.
+std::vector<RecordedFolder> foldersOf(const RunRecord &record)
+{
+    std::vector<RecordedFolder> folders;
+    const auto note = [&folders](std::string_view path) {
+        const auto folder = folderPrefix(path);
+        if (!folders.empty() && folders.back().path == folder)
+            return;
+        if (std::none_of(folders.begin(), folders.end(),
+                         [&](const RecordedFolder &f) { return f.path == folder; }))
+            folders.push_back({std::string(folder), {}});
+    };
+    for (std::size_t i = 0; i < record.sources.size(); ++i) {
+        note(record.sources[i]);
+        note(record.targets[i]);
+    }
+    return folders;
+}
+
+} // namespace
 
 PlannedBatch PlanBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
                        FileSystem &fs)
@@ -31,14 +57,21 @@ RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::str
     RunRecord record;
     record.runId = MakeRunId();
     record.deleteSource = Settings.DeleteSource;
+    record.rule = Settings.Rule;
+    record.destFolder = Settings.DestFolder;
     record.sources = SourcePaths;
     record.targets = std::move(batch.targets);
     record.plan = std::move(batch.plan);
+    record.folders = foldersOf(record);
     record.sourceIds.resize(record.sources.size());
     for (std::size_t i = 0; i < record.sources.size(); ++i) {
-        if (fs.identifySource(record.sources[i], record.targets[i], record.deleteSource,
-                              record.sourceIds[i]) == ENOSYS)
+        auto &id = record.sourceIds[i];
+        if (fs.identifySource(record.sources[i], record.targets[i], record.deleteSource, id) ==
+            ENOSYS)
             return record;
+        // A folder at a source's name is no file of the list: its position is skipped.
+        if (id.folder)
+            id = {};
     }
     for (const auto &step : record.plan.steps) {
         if (step.kind != RunStepKind::Transfer || step.guard != NoGuard)

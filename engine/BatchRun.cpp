@@ -11,6 +11,7 @@
 #include "engine/RunRecovery.h"
 #include "engine/TempName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -119,8 +120,10 @@ private:
         Staging s{RunTempPath(m_record, i)};
         if (const auto it = m_unrelatedOf.find(i); it != m_unrelatedOf.end()) {
             const auto &unrelated = m_record.unrelated[it->second];
-            s.trash = &unrelated.entry;
-            s.trashError = unrelated.error;
+            if (unrelated.error)
+                s.trashError = unrelated.error;
+            else
+                s.trash = &unrelated.entry;
         }
         return s;
     }
@@ -303,6 +306,19 @@ private:
     std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
 };
 
+// The folders a run works in: each source's and the destination.
+std::vector<std::string> runFolders(const TBatchSettings &Settings,
+                                    const std::vector<std::string> &SourcePaths)
+{
+    std::vector<std::string> folders{Settings.DestFolder};
+    for (const auto &source : SourcePaths) {
+        const auto folder = folderOf(source);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.emplace_back(folder);
+    }
+    return folders;
+}
+
 } // namespace
 
 RunNotRecorded::RunNotRecorded(int errorCode)
@@ -325,7 +341,10 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
 {
     if (SourcePaths.empty())
         return {};
-    const auto record = RecordBatch(Settings, SourcePaths, fs);
+    // Another run on these folders ends before this one plans: what it did is then seen.
+    if (const int error = fs.lockFolders(runFolders(Settings, SourcePaths)))
+        throw RunNotRecorded(error);
+    auto record = RecordBatch(Settings, SourcePaths, fs);
     if (const int error = fs.beginRun(record))
         throw RunNotRecorded(error);
     return Executor(fs, record, onProgress).run();

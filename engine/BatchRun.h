@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/NameRule.h"
+#include "engine/BatchSettings.h"
 
 #include <functional>
 #include <stdexcept>
@@ -10,13 +10,6 @@
 #include <vector>
 
 class FileSystem;
-
-struct TBatchSettings
-{
-    TNameRule Rule;
-    std::string DestFolder; // ends in "/"
-    bool DeleteSource = true;
-};
 
 enum class FileOutcome { Moved, Copied, Skipped, Failed, LeftInPlace };
 

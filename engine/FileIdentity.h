@@ -14,6 +14,7 @@ struct FileIdentity
     std::int64_t size = -1; // -1: no file
     std::int64_t mtimeNs = 0;
     bool regular = false; // known to be a regular file (not recorded in a journal)
+    bool folder = false;  // a folder (not recorded in a journal)
 
     bool exists() const { return size >= 0; }
     bool operator==(const FileIdentity &) const = default;

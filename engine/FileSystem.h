@@ -25,7 +25,9 @@ struct Staging
 {
     std::string temp;                  // the hidden name beside the target for a copy's data
     const TrashEntry *trash = nullptr; // where the unrelated file at the target goes
-    int trashError = 0;                // why no trash can take that file: the position fails
+    // Why no trash can take that file: it moves to a visible name beside (a folder stays, and
+    // the position fails).
+    int trashError = 0;
 };
 
 // A source that a run could not remove after its copy reached the target on another volume.
@@ -45,15 +47,15 @@ public:
     // An existing entry that is not a folder; a link counts as what it points to.
     virtual bool exists(const std::string &path) = 0;
     // Removes the file at path; when there is none, nothing happens.
-    virtual int remove(const std::string &path) = 0;
+    [[nodiscard]] virtual int remove(const std::string &path) = 0;
     // Atomic where the file stays on one volume; a folder at the target makes it fail. When
     // the target is another link of the source's file, only the target's name stays.
-    virtual int move(const std::string &from, const std::string &to, Replace replace,
-                     const Staging &staging = {}) = 0;
+    [[nodiscard]] virtual int move(const std::string &from, const std::string &to, Replace replace,
+                                   const Staging &staging = {}) = 0;
     // Copies a regular file, keeping its permission bits and modification time. Never
     // opens anything else and never leaves a partial file at the target path.
-    virtual int copy(const std::string &from, const std::string &to, Replace replace,
-                     const Staging &staging = {}) = 0;
+    [[nodiscard]] virtual int copy(const std::string &from, const std::string &to, Replace replace,
+                                   const Staging &staging = {}) = 0;
 
     // Equal for two paths exactly when they name the same folder entry, as this file system
     // compares names, whatever spelling of the folder each path takes. Sources are keyed
@@ -75,9 +77,11 @@ public:
     virtual bool mayExist(const std::string &) { return true; }
     // Picks the Trash entry for the unrelated file at path, creating nothing.
     virtual int proposeTrash(const std::string &, TrashEntry &) { return ENOSYS; }
-    // Records the run durably before its first file operation; the run fails as a whole
-    // when it cannot.
-    virtual int beginRun(const RunRecord &) { return 0; }
+    // Waits until no other run works on these folders, then keeps them until finishRun.
+    [[nodiscard]] virtual int lockFolders(const std::vector<std::string> &) { return 0; }
+    // Records the run durably before its first file operation, with the volumes of its
+    // folders; the run fails as a whole when it cannot.
+    [[nodiscard]] virtual int beginRun(RunRecord &) { return 0; }
     // Writes a copy's data under its staged temporary name ahead of the run's renames, for
     // a copy, or for a move whose source lies on another volume than the target's folder.
     virtual int stage(const std::string &, const std::string &, const Staging &,
@@ -87,7 +91,8 @@ public:
     }
     // Makes the staged data durable; a failure drops every staged temporary.
     virtual void flushStaged() {}
-    // Flushes what the run changed, removes the sources of moves across volumes, and
-    // forgets the run's record. Lists the sources that stayed.
+    // Flushes what the run changed, removes the sources of moves across volumes once their
+    // copies are flushed, and forgets the run's record once all of it is. Lists the sources
+    // that stayed.
     virtual std::vector<LateFailure> finishRun() { return {}; }
 };

@@ -40,6 +40,11 @@ int systemFstat(int fd, struct stat *st)
     return ::fstat(fd, st);
 }
 
+int systemStatfs(const char *path, struct statfs *buffer)
+{
+    return ::statfs(path, buffer);
+}
+
 } // namespace
 
 PosixCalls PosixCalls::system()
@@ -47,7 +52,7 @@ PosixCalls PosixCalls::system()
     return {systemRename, systemOpen, systemCopyFileRange, ::read,      ::write,     ::fsync,
             ::unlink,     ::close,    systemStat,          systemLstat, systemFstat, ::fchmod,
             ::futimens,   ::syncfs,   ::fdatasync,         ::flock,     ::mkdir,     ::opendir,
-            ::readdir,    ::closedir};
+            ::readdir,    ::closedir, systemStatfs};
 }
 
 int SyncFolder(const PosixCalls &calls, const std::string &folder)

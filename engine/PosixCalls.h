@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/vfs.h>
 
 // Every system call a run makes on files and folders, replaceable so that tests can make
 // any of them fail (or stop the process before it). Each keeps its system call's convention:
@@ -32,9 +33,10 @@ struct PosixCalls
     DIR *(*opendir)(const char *path);
     struct dirent *(*readdir)(DIR *dir);
     int (*closedir)(DIR *dir);
+    int (*statfs)(const char *path, struct statfs *buffer);
 
     static PosixCalls system();
 };
 
 // Flushes a folder's entries (the names made, renamed or removed in it) through calls.
-int SyncFolder(const PosixCalls &calls, const std::string &folder);
+[[nodiscard]] int SyncFolder(const PosixCalls &calls, const std::string &folder);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr long fuseMagic = 0x65735546;
+// Visible names tried for a file that can take no other: "name (1).ext" and on.
+constexpr int MaxVisibleNames = 999;
 
 class FileDescriptor
 {
@@ -58,8 +61,10 @@ int errorOf(int result)
 
 FileIdentity identityOf(const struct stat &st)
 {
-    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, S_ISREG(st.st_mode)};
+    return {
+        std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
+        std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+        S_ISREG(st.st_mode),      S_ISDIR(st.st_mode)};
 }
 
 constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
@@ -109,7 +114,7 @@ PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
         return l;
     l.device = st.st_dev;
     struct statfs fs;
-    l.keepsInodes = ::statfs(it->first.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
+    l.keepsInodes = m_calls.statfs(it->first.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
     while (const dirent *entry = m_calls.readdir(dir))
         l.names.emplace(entry->d_name, Entry{entry->d_ino, entry->d_type});
     m_calls.closedir(dir);
@@ -175,8 +180,8 @@ bool PosixFileSystem::keepsInodes(const std::string &path)
     if (const auto it = m_keepsInodes.find(st.st_dev); it != m_keepsInodes.end())
         return it->second;
     struct statfs fs;
-    const bool keeps =
-        ::statfs(std::string(folderOf(path)).c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
+    const bool keeps = m_calls.statfs(std::string(folderOf(path)).c_str(), &fs) != 0 ||
+                       long(fs.f_type) != fuseMagic;
     m_keepsInodes.emplace(st.st_dev, keeps);
     return keeps;
 }
@@ -187,8 +192,27 @@ int PosixFileSystem::remove(const std::string &path)
     return error == ENOENT ? 0 : error;
 }
 
-int PosixFileSystem::beginRun(const RunRecord &record)
+int PosixFileSystem::lockFolders(const std::vector<std::string> &folders)
 {
+    return m_locks.lock(RunJournalFolder(), folders);
+}
+
+FolderVolume PosixFileSystem::volumeOf(const std::string &folderPath)
+{
+    struct stat st;
+    struct statfs fs;
+    if (m_calls.stat(folderPath.c_str(), &st) != 0 || m_calls.statfs(folderPath.c_str(), &fs) != 0)
+        return {};
+    std::uint64_t fsid = 0;
+    static_assert(sizeof fs.f_fsid == sizeof fsid);
+    std::memcpy(&fsid, &fs.f_fsid, sizeof fsid);
+    return {std::uint64_t(st.st_dev), fsid, std::uint64_t(st.st_ino)};
+}
+
+int PosixFileSystem::beginRun(RunRecord &record)
+{
+    for (auto &folder : record.folders)
+        folder.volume = volumeOf(folder.path);
     if (const int error =
             m_journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)))
         return error;
@@ -199,8 +223,6 @@ int PosixFileSystem::beginRun(const RunRecord &record)
 int PosixFileSystem::move(const std::string &from, const std::string &to, Replace replace,
                           const Staging &staging)
 {
-    if (staging.trashError)
-        return staging.trashError;
     // A staged copy means the source lies on another volume: no rename is tried first.
     if (!m_staged.empty() && m_staged.count(staging.temp))
         return moveAcross(from, to, replace, staging);
@@ -246,9 +268,30 @@ int PosixFileSystem::place(const std::string &from, const std::string &to, Repla
         return errorOf(m_calls.unlink(from.c_str()));
     if (replace == Replace::Allowed)
         return rename(from, to, Replace::Allowed);
-    if (!staging.trash)
+    if (staging.trash)
+        return exchangeIntoPlace(from, to, *staging.trash);
+    if (!staging.trashError)
         return EEXIST;
-    return exchangeIntoPlace(from, to, *staging.trash);
+    if (const int error = setAsideVisibly(to))
+        return error;
+    return rename(from, to, Replace::Never);
+}
+
+// No trash can take the unrelated file at path: it moves to a free visible name beside, so
+// nothing is deleted and the name is free for the run.
+int PosixFileSystem::setAsideVisibly(const std::string &path)
+{
+    struct stat st;
+    if (m_calls.lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    for (int n = 1; n <= MaxVisibleNames; ++n) {
+        const int error = rename(path, VisibleNameBeside(path, n), Replace::Never);
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
 }
 
 // The unrelated file at the target and the new file trade names in one step, so the name is
@@ -264,25 +307,25 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
     if (exchange && m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE) == 0) {
         if (const int error = m_trash.commit(entry, from)) {
             m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE);
-            m_trash.release(entry);
+            (void)m_trash.release(entry);
             return error;
         }
         return 0;
     }
     const int exchangeError = exchange ? errno : EINVAL;
     if (exchangeError != EINVAL && exchangeError != ENOSYS && exchangeError != EOPNOTSUPP) {
-        m_trash.release(entry);
+        (void)m_trash.release(entry);
         // Nothing bears the name any more: the file takes it as a new one.
         return exchangeError == ENOENT ? rename(from, to, Replace::Never) : exchangeError;
     }
     // The volume cannot exchange names (FUSE exFAT): to the Trash first, then the rename.
     if (const int error = m_trash.commit(entry, to)) {
-        m_trash.release(entry);
+        (void)m_trash.release(entry);
         return error;
     }
     if (const int error = rename(from, to, Replace::Never)) {
         if (m_calls.rename(entry.filePath.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
-            m_trash.release(entry);
+            (void)m_trash.release(entry);
         return error;
     }
     return 0;
@@ -332,8 +375,6 @@ int PosixFileSystem::removeMovedSource(const Removal &removal)
 int PosixFileSystem::copy(const std::string &from, const std::string &to, Replace replace,
                           const Staging &staging)
 {
-    if (staging.trashError)
-        return staging.trashError;
     std::string temp = staging.temp;
     if (!takeStaged(temp)) {
         if (const int error = writeTemp(from, to, temp, true))
@@ -350,7 +391,7 @@ int PosixFileSystem::copy(const std::string &from, const std::string &to, Replac
 int PosixFileSystem::stage(const std::string &from, const std::string &to, const Staging &staging,
                            const FileIdentity &source, bool move)
 {
-    if (staging.trashError || staging.temp.empty() || !source.exists())
+    if (staging.temp.empty() || !source.exists())
         return 0;
     const std::string folderPath(folderOf(to));
     if (move) {
@@ -406,30 +447,43 @@ void PosixFileSystem::flushStaged()
     m_staged.clear();
 }
 
+// The journal goes only once everything the run did is on disk: a flush that fails keeps
+// it, and keeps the sources of moves across volumes whose copies it did not secure.
 std::vector<LateFailure> PosixFileSystem::finishRun()
 {
     for (const auto &temp : m_staged)
         m_calls.unlink(temp.c_str());
     m_staged.clear();
-    for (const auto &folderPath : m_touched)
-        syncFolder(folderPath);
+    int flushError = 0;
+    for (const auto &folderPath : m_touched) {
+        if (const int error = syncFolder(folderPath); error && !flushError)
+            flushError = error;
+    }
     m_touched.clear();
     m_lastTouched.clear();
     std::vector<LateFailure> failures;
     std::set<std::string> sourceFolders;
     for (const auto &removal : m_removals) {
-        if (const int error = errorOf(m_calls.unlink(removal.source.c_str()))) {
+        int error = flushError;
+        if (!error && m_calls.unlink(removal.source.c_str()) != 0) {
+            error = errno;
             m_calls.unlink(removal.target.c_str());
-            failures.push_back({removal.source, error});
-        } else {
-            sourceFolders.emplace(folderOf(removal.source));
         }
+        if (error)
+            failures.push_back({removal.source, error});
+        else
+            sourceFolders.emplace(folderOf(removal.source));
     }
     m_removals.clear();
-    for (const auto &folderPath : sourceFolders)
-        syncFolder(folderPath);
-    m_trash.flush();
-    m_journal.remove();
+    for (const auto &folderPath : sourceFolders) {
+        if (const int error = syncFolder(folderPath); error && !flushError)
+            flushError = error;
+    }
+    if (const int error = m_trash.flush(); error && !flushError)
+        flushError = error;
+    if (flushError || m_journal.remove() != 0)
+        m_journal.keep();
+    m_locks.release();
     m_inRun = false;
     return failures;
 }

@@ -4,8 +4,10 @@
 
 #include "engine/ByteCopier.h"
 #include "engine/FileSystem.h"
+#include "engine/FolderLock.h"
 #include "engine/PosixCalls.h"
 #include "engine/RunJournal.h"
+#include "engine/RunRecord.h"
 #include "engine/Trash.h"
 
 #include <deque>
@@ -45,7 +47,8 @@ public:
     int identifySource(const std::string &source, const std::string &target, bool move,
                        FileIdentity &identity) override;
     int proposeTrash(const std::string &path, TrashEntry &entry) override;
-    int beginRun(const RunRecord &record) override;
+    int lockFolders(const std::vector<std::string> &folders) override;
+    int beginRun(RunRecord &record) override;
     int stage(const std::string &from, const std::string &to, const Staging &staging,
               const FileIdentity &source, bool move) override;
     void flushStaged() override;
@@ -55,7 +58,7 @@ public:
     // did, up to finishRun.
     RunJournal &journal() { return m_journal; }
     void resumeRun() { m_inRun = true; }
-    int syncFolder(std::string_view folderPath);
+    [[nodiscard]] int syncFolder(std::string_view folderPath);
     Trash &trash() { return m_trash; }
     const PosixCalls &calls() const { return m_calls; }
     // Whether the volume holding path keeps inode numbers from one look to the next.
@@ -90,6 +93,8 @@ private:
     int place(const std::string &from, const std::string &to, Replace replace,
               const Staging &staging);
     int exchangeIntoPlace(const std::string &from, const std::string &to, const TrashEntry &entry);
+    int setAsideVisibly(const std::string &path);
+    FolderVolume volumeOf(const std::string &folderPath);
     int moveAcross(const std::string &from, const std::string &to, Replace replace,
                    const Staging &staging);
     bool sameFolder(const std::string &from, const std::string &to);
@@ -105,6 +110,7 @@ private:
     ByteCopier m_copier{m_calls};
     Trash m_trash;
     RunJournal m_journal;
+    FolderLocks m_locks{m_calls};
     bool m_inRun = false;
     // Folders by the spelling they were reached through, and by device and inode: every
     // spelling of one folder leads to one entry, which holds how that folder compares names.

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RunJournal.h"
 
+#include "core/Path.h"
+#include "engine/RunRecordCheck.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,8 +17,21 @@ constexpr std::string_view journalPrefix = "run-";
 constexpr std::string_view journalSuffix = ".journal";
 constexpr std::string_view partialPrefix = ".run-";
 constexpr std::string_view partialSuffix = ".part";
+constexpr std::string_view refusedSuffix = ".refused";
 
-int makeFolders(const PosixCalls &calls, const std::string &folder)
+// The run id between a journal's prefix and suffix, empty for any other name.
+std::string_view runIdOf(std::string_view name, std::string_view prefix, std::string_view suffix)
+{
+    if (!name.starts_with(prefix) || !name.ends_with(suffix) ||
+        name.size() < prefix.size() + suffix.size())
+        return {};
+    const auto id = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return IsRunId(id) ? id : std::string_view{};
+}
+
+} // namespace
+
+int MakeFolders(const PosixCalls &calls, const std::string &folder)
 {
     for (auto slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const auto part = folder.substr(0, slash);
@@ -25,6 +41,8 @@ int makeFolders(const PosixCalls &calls, const std::string &folder)
             return 0;
     }
 }
+
+namespace {
 
 int writeAll(const PosixCalls &calls, int fd, const std::string &text)
 {
@@ -69,7 +87,7 @@ int RunJournal::create(const std::string &folder, const std::string &runId, cons
 {
     if (folder.empty())
         return ENOENT;
-    if (const int error = makeFolders(m_calls, folder))
+    if (const int error = MakeFolders(m_calls, folder))
         return error;
     const std::string partial =
         folder + "/" + std::string(partialPrefix) + runId + std::string(partialSuffix);
@@ -93,18 +111,23 @@ int RunJournal::create(const std::string &folder, const std::string &runId, cons
     return error;
 }
 
+// Only a regular file is read: a FIFO would block the start, a link could lead anywhere.
 int RunJournal::adopt(const std::string &path, std::string &text)
 {
-    m_fd = m_calls.open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
+    m_fd = m_calls.open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
     if (m_fd < 0)
         return errno;
     m_path = path;
-    int error = m_calls.flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
     struct stat st;
-    if (!error && m_calls.fstat(m_fd, &st) != 0)
+    int error = m_calls.fstat(m_fd, &st) == 0 ? 0 : errno;
+    if (!error && !S_ISREG(st.st_mode))
+        error = EINVAL;
+    if (!error && st.st_size > MaxJournalSize)
+        error = EFBIG;
+    if (!error && m_calls.flock(m_fd, LOCK_EX | LOCK_NB) != 0)
         error = errno;
     // A run that ended removed its journal between our open and our lock.
-    if (!error && st.st_nlink == 0)
+    if (!error && (m_calls.fstat(m_fd, &st) != 0 || st.st_nlink == 0))
         error = ENOENT;
     text.clear();
     char buffer[1 << 16];
@@ -112,7 +135,9 @@ int RunJournal::adopt(const std::string &path, std::string &text)
         const ssize_t got = m_calls.read(m_fd, buffer, sizeof buffer);
         if (got == 0)
             break;
-        if (got > 0)
+        if (got > 0 && text.size() + std::size_t(got) > std::size_t(MaxJournalSize))
+            error = EFBIG;
+        else if (got > 0)
             text.append(buffer, std::size_t(got));
         else if (errno != EINTR)
             error = errno;
@@ -120,6 +145,24 @@ int RunJournal::adopt(const std::string &path, std::string &text)
     if (error)
         close();
     return error;
+}
+
+bool JournalRefusable(int error)
+{
+    return error == EINVAL || error == ELOOP || error == EISDIR || error == EFBIG ||
+           error == ENXIO || error == ENODEV;
+}
+
+int RefuseJournal(const PosixCalls &calls, const std::string &path)
+{
+    std::string aside = path + std::string(refusedSuffix);
+    for (int n = 2;; ++n) {
+        if (calls.rename(path.c_str(), aside.c_str(), RENAME_NOREPLACE) == 0)
+            return SyncFolder(calls, std::string(folderOf(path)));
+        if (errno != EEXIST || n > 100)
+            return errno;
+        aside = path + std::string(refusedSuffix) + "." + std::to_string(n);
+    }
 }
 
 int RunJournal::remove()
@@ -139,9 +182,9 @@ JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder)
         return files;
     while (const dirent *entry = calls.readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.starts_with(journalPrefix) && name.ends_with(journalSuffix))
+        if (!runIdOf(name, journalPrefix, journalSuffix).empty())
             files.complete.push_back(folder + "/" + std::string(name));
-        else if (name.starts_with(partialPrefix) && name.ends_with(partialSuffix))
+        else if (!runIdOf(name, partialPrefix, partialSuffix).empty())
             files.partial.push_back(folder + "/" + std::string(name));
     }
     calls.closedir(dir);

@@ -24,12 +24,13 @@ public:
     ~RunJournal();
 
     // Writes text durably as the journal of runId, making the folder where it is missing.
-    int create(const std::string &folder, const std::string &runId, const std::string &text);
+    [[nodiscard]] int create(const std::string &folder, const std::string &runId,
+                             const std::string &text);
     // Takes over a journal left by a run that died. EWOULDBLOCK when a live process holds
-    // it, ENOENT when it has gone meanwhile.
-    int adopt(const std::string &path, std::string &text);
+    // it, ENOENT when it has gone meanwhile; see JournalRefusable for the files to set aside.
+    [[nodiscard]] int adopt(const std::string &path, std::string &text);
     // Removes the journal; its lock goes with it.
-    int remove();
+    [[nodiscard]] int remove();
     // Lets go of the journal, leaving it for the next start.
     void keep() { close(); }
     bool active() const { return m_fd >= 0; }
@@ -42,7 +43,20 @@ private:
     std::string m_path;
 };
 
-// The journals in folder, and the hidden ones of runs that died while writing theirs.
+// Makes folder and the folders above it that are missing (mode 0700).
+[[nodiscard]] int MakeFolders(const PosixCalls &calls, const std::string &folder);
+
+// A journal larger than this is no journal of a run: it is not read.
+inline constexpr long long MaxJournalSize = 1LL << 30;
+
+// Whether adopt's error says the file is no journal to read (a FIFO, a folder, a link, too
+// large): such a file is set aside for a person to look at.
+bool JournalRefusable(int error);
+// Renames the journal at path aside (".refused" appended), never to be acted on.
+int RefuseJournal(const PosixCalls &calls, const std::string &path);
+
+// The journals in folder, and the hidden ones of runs that died while writing theirs; only
+// names that carry a run id of the form runs make.
 struct JournalFiles
 {
     std::vector<std::string> complete;

@@ -5,13 +5,26 @@
 #include "core/Path.h"
 #include "engine/TempName.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
 constexpr std::string_view header = "QUILLORY-RUN";
 constexpr std::string_view trailer = "end\n";
+
+// FNV-1a: enough to tell a damaged copy from an intact one.
+std::uint64_t checksum(std::string_view text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
 
 std::pair<std::string_view, std::string_view> splitPath(std::string_view path)
 {
@@ -101,6 +114,7 @@ public:
         return id;
     }
     bool endLine() { return expect('\n'); }
+    std::string_view rest() const { return m_text.substr(std::min(m_at, m_text.size())); }
     bool expect(char c)
     {
         if (!m_ok || atEnd() || m_text[m_at] != c)
@@ -115,23 +129,43 @@ private:
     bool m_ok = true;
 };
 
-// Folders get numbers in the order they first appear; runs use one or two.
+// Folders get numbers in the order they first appear; runs use one or two. The recorded
+// ones come first, with their volumes.
 class FolderTable
 {
 public:
-    std::size_t numberOf(std::string_view folder, std::string &out)
+    FolderTable(const std::vector<RecordedFolder> &recorded, std::string &out) : m_out(out)
+    {
+        for (const auto &folder : recorded)
+            add(folder.path, folder.volume);
+    }
+
+    std::size_t numberOf(std::string_view folder)
     {
         if (m_last < m_folders.size() && m_folders[m_last] == folder)
             return m_last;
-        const auto [it, added] = m_numbers.try_emplace(std::string(folder), m_folders.size());
-        if (added) {
-            m_folders.emplace_back(folder);
-            Writer(out).tag('f').bytes(folder).end();
-        }
-        return m_last = it->second;
+        const auto it = m_numbers.find(std::string(folder));
+        return m_last = it != m_numbers.end() ? it->second : add(folder, {});
     }
 
 private:
+    std::size_t add(std::string_view folder, const FolderVolume &volume)
+    {
+        const auto [it, added] = m_numbers.try_emplace(std::string(folder), m_folders.size());
+        if (added) {
+            m_folders.emplace_back(folder);
+            Writer(m_out)
+                .tag('f')
+                .bytes(folder)
+                .number(volume.device)
+                .number(volume.fsid)
+                .number(volume.inode)
+                .end();
+        }
+        return it->second;
+    }
+
+    std::string &m_out;
     std::vector<std::string> m_folders;
     std::unordered_map<std::string, std::size_t> m_numbers;
     std::size_t m_last = 0;
@@ -139,13 +173,13 @@ private:
 
 void encodePositions(const RunRecord &record, std::string &out)
 {
-    FolderTable folders;
+    FolderTable folders(record.folders, out);
     Writer w(out);
     for (std::size_t i = 0; i < record.sources.size(); ++i) {
         const auto [sourceFolder, sourceName] = splitPath(record.sources[i]);
         const auto [targetFolder, targetName] = splitPath(record.targets[i]);
-        const auto s = folders.numberOf(sourceFolder, out);
-        const auto t = folders.numberOf(targetFolder, out);
+        const auto s = folders.numberOf(sourceFolder);
+        const auto t = folders.numberOf(targetFolder);
         w.tag('p').number(s).bytes(sourceName).number(t).bytes(targetName);
         w.number(record.plan.groupOf[i]).identity(record.sourceIds[i]).end();
     }
@@ -154,9 +188,27 @@ void encodePositions(const RunRecord &record, std::string &out)
 bool decodeLine(Reader &r, char tag, RunRecord &record, std::vector<std::string> &folders)
 {
     switch (tag) {
-    case 'f':
-        folders.emplace_back(r.bytes());
+    case 'f': {
+        RecordedFolder folder{std::string(r.bytes()), {}};
+        folder.volume.device = r.number<std::uint64_t>();
+        folder.volume.fsid = r.number<std::uint64_t>();
+        folder.volume.inode = r.number<std::uint64_t>();
+        folders.push_back(folder.path);
+        record.folders.push_back(std::move(folder));
         return r.endLine();
+    }
+    case 'g': {
+        record.rule.Prefix = r.bytes();
+        record.rule.Start = r.number<std::int32_t>();
+        record.rule.Count = r.number<std::int32_t>();
+        const auto kind = r.number<int>();
+        if (kind != ekSource && kind != ekCustom)
+            return false;
+        record.rule.ExtensionKind = TExtensionKind(kind);
+        record.rule.CustomExt = r.bytes();
+        record.destFolder = r.bytes();
+        return r.endLine();
+    }
     case 'p': {
         const auto s = r.number<std::size_t>();
         const auto sourceName = r.bytes();
@@ -204,27 +256,46 @@ bool decodeLine(Reader &r, char tag, RunRecord &record, std::vector<std::string>
     }
 }
 
-// Indexes that lie outside the record would make a recovery touch the wrong files.
+// Indexes that lie outside the record, or a plan that is not one the planner makes, would
+// make a recovery touch the wrong files or none: every group has a member, every guard names
+// a group, every ring holds two positions or more and turns at one step, and every position
+// is reached once, by its own step or in its ring.
 bool consistent(const RunRecord &record)
 {
     const auto count = record.sources.size();
-    for (const auto &step : record.plan.steps) {
-        const auto limit = step.kind == RunStepKind::Ring ? record.plan.rings.size() : count;
-        if (step.index >= limit)
+    const auto &plan = record.plan;
+    if (plan.groupCount < 0 || std::size_t(plan.groupCount) > count || plan.groupOf.size() != count)
+        return false;
+    std::vector<char> groupUsed(std::size_t(plan.groupCount), 0);
+    for (const int g : plan.groupOf) {
+        if (g < 0 || g >= plan.groupCount)
             return false;
+        groupUsed[std::size_t(g)] = 1;
     }
-    for (const auto &ring : record.plan.rings) {
-        for (const auto i : ring) {
-            if (i >= count)
+    if (std::find(groupUsed.begin(), groupUsed.end(), 0) != groupUsed.end())
+        return false;
+    std::vector<char> reached(count, 0), turned(plan.rings.size(), 0);
+    const auto reach = [&](std::size_t i) { return i < count && !std::exchange(reached[i], 1); };
+    for (const auto &step : plan.steps) {
+        if (step.guard != NoGuard && (step.guard < 0 || step.guard >= plan.groupCount))
+            return false;
+        if (step.kind != RunStepKind::Ring) {
+            if (!reach(step.index))
                 return false;
+            continue;
         }
-    }
-    for (const auto &u : record.unrelated) {
-        if (u.position >= count)
+        if (step.index >= plan.rings.size() || std::exchange(turned[step.index], 1))
+            return false;
+        const auto &ring = plan.rings[step.index];
+        if (ring.size() < 2 || !std::all_of(ring.begin(), ring.end(), reach))
             return false;
     }
-    for (const int g : record.plan.groupOf) {
-        if (g < 0 || g >= record.plan.groupCount)
+    if (std::find(reached.begin(), reached.end(), 0) != reached.end() ||
+        std::find(turned.begin(), turned.end(), 0) != turned.end())
+        return false;
+    std::vector<char> hasUnrelated(count, 0);
+    for (const auto &u : record.unrelated) {
+        if (u.position >= count || std::exchange(hasUnrelated[u.position], 1))
             return false;
     }
     return true;
@@ -232,18 +303,21 @@ bool consistent(const RunRecord &record)
 
 } // namespace
 
-std::string EncodeRunRecord(const RunRecord &record)
+namespace {} // namespace
+
+std::string EncodeRunRecordBody(const RunRecord &record)
 {
     std::string out;
-    std::size_t size = 64 + record.plan.steps.size() * 16;
+    std::size_t size = 128 + record.plan.steps.size() * 16;
     for (std::size_t i = 0; i < record.sources.size(); ++i)
         size += 80 + record.sources[i].size() + record.targets[i].size();
     out.reserve(size);
-    out += header;
     Writer w(out);
-    w.number(RunRecordVersion).end();
     w.tag('i').bytes(record.runId).number(int(record.deleteSource));
     w.number(record.plan.groupCount).end();
+    const auto &rule = record.rule;
+    w.tag('g').bytes(rule.Prefix).number(rule.Start).number(rule.Count);
+    w.number(int(rule.ExtensionKind)).bytes(rule.CustomExt).bytes(record.destFolder).end();
     encodePositions(record, out);
     for (const auto &u : record.unrelated) {
         w.tag('u').number(u.position).identity(u.identity).number(u.error);
@@ -261,13 +335,15 @@ std::string EncodeRunRecord(const RunRecord &record)
     return out;
 }
 
-bool DecodeRunRecord(std::string_view text, RunRecord &record)
+namespace {
+
+bool decodeBody(std::string_view body, RunRecord &record)
 {
-    if (!text.starts_with(header) || !text.ends_with(trailer))
+    if (!body.ends_with(trailer))
         return false;
-    Reader r(text.substr(header.size(), text.size() - header.size() - trailer.size()));
+    Reader r(body.substr(0, body.size() - trailer.size()));
     record = {};
-    if (r.number<int>() != RunRecordVersion || !r.endLine() || r.tag() != 'i')
+    if (r.tag() != 'i')
         return false;
     record.runId = r.bytes();
     record.deleteSource = r.number<int>() != 0;
@@ -280,6 +356,54 @@ bool DecodeRunRecord(std::string_view text, RunRecord &record)
             return false;
     }
     return r.ok() && consistent(record);
+}
+
+// One copy: the header, the body's length and checksum, then the body. A copy whose header
+// or body is damaged is passed over.
+bool decodeCopy(std::string_view text, RunRecord &record)
+{
+    Reader r(text.substr(header.size()));
+    const auto version = r.number<int>();
+    const auto length = r.number<std::size_t>();
+    const auto sum = r.number<std::uint64_t>();
+    if (!r.endLine() || version != RunRecordVersion)
+        return false;
+    const auto at = text.size() - r.rest().size();
+    if (length > text.size() - at)
+        return false;
+    const auto body = text.substr(at, length);
+    return checksum(body) == sum && decodeBody(body, record);
+}
+
+} // namespace
+
+std::string EncodeRunRecord(const RunRecord &record)
+{
+    return SealRunRecord(EncodeRunRecordBody(record));
+}
+
+std::string SealRunRecord(std::string_view body)
+{
+    std::string copy(header);
+    Writer(copy).number(RunRecordVersion).number(body.size()).number(checksum(body)).end();
+    std::string out;
+    out.reserve(2 * (copy.size() + body.size()));
+    for (int n = 0; n < 2; ++n) {
+        out += copy;
+        out += body;
+    }
+    return out;
+}
+
+bool DecodeRunRecord(std::string_view text, RunRecord &record)
+{
+    for (auto at = text.find(header); at != std::string_view::npos;
+         at = text.find(header, at + 1)) {
+        if (decodeCopy(text.substr(at), record))
+            return true;
+    }
+    record = {};
+    return false;
 }
 
 std::string RunTempPath(const RunRecord &record, std::size_t position)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/BatchSettings.h"
 #include "engine/FileIdentity.h"
 #include "engine/RunPlan.h"
 #include "engine/Trash.h"
@@ -20,12 +21,35 @@ struct UnrelatedFile
     int error = 0;
 };
 
+// What a folder of the run was on when the run began: a volume plugged in again may come
+// back under another device number, and another volume may take the old one. fsid is the
+// file system's own id (statfs), 0 where the volume gives none.
+struct FolderVolume
+{
+    std::uint64_t device = 0;
+    std::uint64_t fsid = 0;
+    std::uint64_t inode = 0; // of the folder; 0: not looked at
+
+    bool known() const { return inode != 0; }
+    bool operator==(const FolderVolume &) const = default;
+};
+
+// A folder that holds sources or targets, ending in "/".
+struct RecordedFolder
+{
+    std::string path;
+    FolderVolume volume;
+};
+
 // Everything a run decides before its first file operation, so that a run that was cut off
 // can be finished from it: every hidden name the run uses follows from runId and a position.
 struct RunRecord
 {
     std::string runId;
     bool deleteSource = true;
+    TNameRule rule;         // the targets follow from it, the destination and the sources
+    std::string destFolder; // ends in "/"
+    std::vector<RecordedFolder> folders;
     std::vector<std::string> sources;
     std::vector<std::string> targets;
     std::vector<FileIdentity> sourceIds; // as found before the run; no file where missing
@@ -33,13 +57,21 @@ struct RunRecord
     RunPlan plan;
 };
 
-inline constexpr int RunRecordVersion = 1;
+inline constexpr int RunRecordVersion = 2;
 
-// A compact text, binary-safe (names are bytes): a header with the version, a table of
-// folders, one line per position, step and ring, and a last line that marks it complete.
+// A compact text, binary-safe (names are bytes): the settings, a table of folders, one line
+// per position, step and ring, and a last line that marks it complete. The text is written
+// twice, each copy under a header with its length and checksum, so that one damaged place
+// leaves the other copy to read.
 std::string EncodeRunRecord(const RunRecord &record);
-// False for a text that is not a complete record of this version.
+// False for a text that holds no intact copy of a record of this version, or whose indexes
+// lie outside the record.
 bool DecodeRunRecord(std::string_view text, RunRecord &record);
+
+// The record's lines alone, and the text made of them: for tests that edit a record's lines
+// as a person or a faulty program would.
+std::string EncodeRunRecordBody(const RunRecord &record);
+std::string SealRunRecord(std::string_view body);
 
 // The hidden temporary of a position, beside its target.
 std::string RunTempPath(const RunRecord &record, std::size_t position);

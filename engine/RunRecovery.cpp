@@ -3,13 +3,19 @@
 #include "engine/RunRecovery.h"
 
 #include "core/Path.h"
+#include "engine/FolderLock.h"
 #include "engine/PosixFileSystem.h"
 #include "engine/RunJournal.h"
 #include "engine/RunRecord.h"
+#include "engine/RunRecordCheck.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -112,6 +118,10 @@ private:
         if (guard == NoGuard && unrelatedAtTarget) {
             replace = Replace::ToTrash;
             staging.trash = &u->entry;
+        } else if (guard == NoGuard && u && u->error && same(atTarget, u->identity, target)) {
+            // No trash takes it: it goes to a visible name beside, as the run does.
+            replace = Replace::ToTrash;
+            staging.trashError = u->error;
         } else if (guard != NoGuard && !m_move && atTarget.exists() && groupDone(guard)) {
             replace = Replace::Allowed;
         }
@@ -272,24 +282,86 @@ private:
     std::unordered_map<std::string, bool> m_keepsInodes;
 };
 
+std::uint64_t fileSystemId(const PosixCalls &calls, const std::string &folder)
+{
+    struct statfs fs;
+    if (calls.statfs(folder.c_str(), &fs) != 0)
+        return 0;
+    std::uint64_t id = 0;
+    static_assert(sizeof fs.f_fsid == sizeof id);
+    std::memcpy(&id, &fs.f_fsid, sizeof id);
+    return id;
+}
+
+// Whether every folder of the run is on the volume it was on, each found by its path, its
+// inode and the file system's id (or, where the volume gives none, its device number). A
+// volume that came back under another device number has its files' identities moved over.
+bool placeVolumes(RunRecord &record, const PosixCalls &calls)
+{
+    std::unordered_map<std::uint64_t, std::uint64_t> deviceNow;
+    for (const auto &folder : record.folders) {
+        const auto &was = folder.volume;
+        if (!was.known())
+            continue;
+        struct stat st;
+        if (calls.stat(folder.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            std::uint64_t(st.st_ino) != was.inode)
+            return false;
+        const bool same = was.fsid != 0 ? fileSystemId(calls, folder.path) == was.fsid
+                                        : std::uint64_t(st.st_dev) == was.device;
+        if (!same)
+            return false;
+        deviceNow[was.device] = std::uint64_t(st.st_dev);
+    }
+    const auto move = [&deviceNow](FileIdentity &id) {
+        if (const auto it = deviceNow.find(id.device); id.exists() && it != deviceNow.end())
+            id.device = it->second;
+    };
+    std::for_each(record.sourceIds.begin(), record.sourceIds.end(), move);
+    for (auto &u : record.unrelated)
+        move(u.identity);
+    return true;
+}
+
+TrashPlaces trashPlacesOf(PosixFileSystem &fs)
+{
+    return {fs.trash().homeTrash(), unsigned(::geteuid())};
+}
+
+// A journal that is not whole, or not a run's, is set aside for a person and never acted on.
+bool readJournal(PosixFileSystem &fs, const std::string &path, RunRecord &record)
+{
+    std::string text;
+    if (const int error = fs.journal().adopt(path, text)) {
+        if (JournalRefusable(error))
+            (void)RefuseJournal(fs.calls(), path);
+        return false;
+    }
+    if (DecodeRunRecord(text, record) && RunRecordFault(record, trashPlacesOf(fs)).empty() &&
+        baseName(path) == "run-" + record.runId + ".journal")
+        return true;
+    (void)RefuseJournal(fs.calls(), path);
+    fs.journal().keep();
+    return false;
+}
+
 // A journal folder holds only a handful of journals; each is finished on its own.
 bool recoverJournal(const std::string &path, const PosixCalls &calls, const TrashCalls &trashCalls)
 {
     PosixFileSystem fs(calls, trashCalls);
-    std::string text;
-    if (fs.journal().adopt(path, text) != 0)
-        return false;
     RunRecord record;
-    if (!DecodeRunRecord(text, record)) {
+    if (!readJournal(fs, path, record))
+        return false;
+    // A volume that is away keeps its journal for a later start.
+    if (!placeVolumes(record, calls)) {
         fs.journal().keep();
         return false;
     }
     fs.resumeRun();
-    const bool complete = RecoverRun(record, fs);
+    bool complete = RecoverRun(record, fs);
     if (!complete)
         fs.journal().keep();
-    fs.finishRun();
-    return complete;
+    return fs.finishRun().empty() && complete;
 }
 
 } // namespace
@@ -310,21 +382,15 @@ int RecoverCutOffRuns(const PosixCalls &calls, const TrashCalls &trashCalls)
     for (const auto &partial : files.partial) {
         RunJournal journal(calls);
         std::string text;
-        if (journal.adopt(partial, text) == 0)
-            journal.remove();
+        const int error = journal.adopt(partial, text);
+        if (error == 0)
+            (void)journal.remove();
+        else if (JournalRefusable(error))
+            (void)RefuseJournal(calls, partial);
     }
     int finished = 0;
     for (const auto &path : files.complete)
         finished += recoverJournal(path, calls, trashCalls) ? 1 : 0;
+    RemoveStaleFolderLocks(calls, folder);
     return finished;
-}
-
-std::string VisibleNameBeside(const std::string &path, int n)
-{
-    const auto slash = path.rfind('/');
-    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
-    auto dot = path.rfind('.');
-    if (dot == std::string::npos || dot <= nameStart)
-        dot = path.size();
-    return path.substr(0, dot) + " (" + std::to_string(n) + ")" + path.substr(dot);
 }

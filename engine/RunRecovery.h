@@ -21,7 +21,3 @@ int RecoverCutOffRuns(const PosixCalls &calls = PosixCalls::system(),
 
 // Finishes one recorded run on fs; false when something is left for a later try.
 bool RecoverRun(const RunRecord &record, PosixFileSystem &fs);
-
-// "name (n).ext" beside path: a visible name for content that can take neither its target
-// nor its old name.
-std::string VisibleNameBeside(const std::string &path, int n);

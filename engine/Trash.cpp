@@ -209,7 +209,7 @@ int Trash::moveToTrash(const std::string &path, TrashEntry *entry)
     if (const int error = reserve(path, path, reserved))
         return error;
     if (const int error = commit(reserved, path)) {
-        release(reserved);
+        (void)release(reserved);
         return error;
     }
     if (entry)

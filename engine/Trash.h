@@ -55,27 +55,29 @@ public:
     // Picks, without creating anything, an entry for the file now at currentPath that will
     // record originalPath (the name it bore before a run swapped it away; the same folder).
     // Makes the trash of the file's volume where it is missing.
-    int propose(const std::string &originalPath, const std::string &currentPath, TrashEntry &entry);
+    [[nodiscard]] int propose(const std::string &originalPath, const std::string &currentPath,
+                              TrashEntry &entry);
     // Creates the info file of a proposed entry exclusively; EEXIST when its name has been
     // taken since.
-    int reserve(const TrashEntry &entry, const std::string &originalPath);
+    [[nodiscard]] int reserve(const TrashEntry &entry, const std::string &originalPath);
     // Both in one: an entry under a name that nobody holds, its info file created.
-    int reserve(const std::string &originalPath, const std::string &currentPath, TrashEntry &entry);
+    [[nodiscard]] int reserve(const std::string &originalPath, const std::string &currentPath,
+                              TrashEntry &entry);
     // Renames the file at currentPath into the reserved entry, never over an existing file.
-    int commit(const TrashEntry &entry, const std::string &currentPath);
+    [[nodiscard]] int commit(const TrashEntry &entry, const std::string &currentPath);
     // Removes the info file of an entry whose file never arrived. EEXIST, touching nothing,
     // when the entry's file is in files/: the entry is complete and stays.
-    int release(const TrashEntry &entry);
+    [[nodiscard]] int release(const TrashEntry &entry);
     // Writes the info file of a complete entry anew when a power cut lost it or left it
     // empty (before a flush); an entry whose info file has content is left as it is.
     // ENOENT when the entry's file is not in files/.
-    int repair(const TrashEntry &entry, const std::string &originalPath);
+    [[nodiscard]] int repair(const TrashEntry &entry, const std::string &originalPath);
     // Reserve, commit, and release again when the commit fails. The entry is filled in when
     // given.
-    int moveToTrash(const std::string &path, TrashEntry *entry = nullptr);
+    [[nodiscard]] int moveToTrash(const std::string &path, TrashEntry *entry = nullptr);
     // Flushes the volumes of the trashes written since the last flush, so that the info
     // files and the renames survive a power cut. Once at the end of a run is enough.
-    int flush();
+    [[nodiscard]] int flush();
 
     const std::string &homeTrash() const { return m_homeTrash; }
 

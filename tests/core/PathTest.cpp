@@ -98,4 +98,28 @@ TEST(PathTest, FolderChainRunsFromTheRootDown)
     EXPECT_EQ(folderChain("/").size(), 1u);
 }
 
+TEST(VisibleNameBeside, NumbersBeforeTheExtension)
+{
+    EXPECT_EQ(VisibleNameBeside("/d/img.jpg", 1), "/d/img (1).jpg");
+    EXPECT_EQ(VisibleNameBeside("/d/img", 2), "/d/img (2)");
+    EXPECT_EQ(VisibleNameBeside("/d.x/img", 3), "/d.x/img (3)");
+    EXPECT_EQ(VisibleNameBeside("/d/.hidden", 1), "/d/.hidden (1)");
+}
+
+TEST(SingleNames, AreOnePartOfAPath)
+{
+    for (const char *name : {"a", "a.jpg", ".hidden", "..x", "\xff"})
+        EXPECT_TRUE(isSingleName(name)) << name;
+    for (const char *name : {"", ".", "..", "a/b", "/", "../x"})
+        EXPECT_FALSE(isSingleName(name)) << name;
+}
+
+TEST(NormalFolderPrefixes, AreAbsoluteAndPlain)
+{
+    for (const char *folder : {"/", "/d/", "/d/e f/"})
+        EXPECT_TRUE(isNormalFolderPrefix(folder)) << folder;
+    for (const char *folder : {"", "d/", "/d", "//", "/d//", "/d/./", "/d/../", "/../"})
+        EXPECT_FALSE(isNormalFolderPrefix(folder)) << folder;
+}
+
 } // namespace

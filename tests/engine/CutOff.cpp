@@ -55,7 +55,8 @@ PosixCalls CountedCalls::posix()
             Counted<&PosixCalls::futimens>::call,      Counted<&PosixCalls::syncfs>::call,
             Counted<&PosixCalls::fdatasync>::call,     Counted<&PosixCalls::flock>::call,
             Counted<&PosixCalls::mkdir>::call,         Counted<&PosixCalls::opendir>::call,
-            Counted<&PosixCalls::readdir>::call,       Counted<&PosixCalls::closedir>::call};
+            Counted<&PosixCalls::readdir>::call,       Counted<&PosixCalls::closedir>::call,
+            Counted<&PosixCalls::statfs>::call};
 }
 
 TrashCalls CountedCalls::trash()

@@ -174,6 +174,7 @@ struct Injected
     PosixCalls posix = PosixCalls::system();
     TrashCalls trash = TrashCalls::system();
     bool replaced = false;
+    bool setAside = false;
 };
 
 void PrintTo(const Injected &c, std::ostream *os)
@@ -185,9 +186,10 @@ class ReplaceWithFailuresTest : public testing::TestWithParam<Injected>
 {
 };
 
-// Where no trash can take the unrelated file, or moving it there fails, the position fails
-// and both files stay as they were; where the volume cannot exchange names, the file goes
-// to the Trash first and the new one follows.
+// Where moving the unrelated file to the Trash fails, the position fails and both files stay
+// as they were; where no trash can take it, it moves to a visible name beside and the new
+// file takes the name; where the volume cannot exchange names, the file goes to the Trash
+// first and the new one follows.
 TEST_P(ReplaceWithFailuresTest, NothingIsLost)
 {
     const auto &c = GetParam();
@@ -202,6 +204,10 @@ TEST_P(ReplaceWithFailuresTest, NothingIsLost)
         EXPECT_EQ(OutcomeCodes(results), "M");
         EXPECT_EQ(FilesIn(destination), (Files{{"1", "new"}}));
         EXPECT_EQ(TreeOf(sandbox.homeTrash() + "/files"), (Snapshot{{"1", "unrelated"}}));
+    } else if (c.setAside) {
+        EXPECT_EQ(OutcomeCodes(results), "M");
+        EXPECT_EQ(FilesIn(destination), (Files{{"1", "new"}, {"1 (1)", "unrelated"}}));
+        EXPECT_EQ(FilesIn(sources), Files{});
     } else {
         EXPECT_EQ(OutcomeCodes(results), "F");
         EXPECT_EQ(FilesIn(destination), (Files{{"1", "unrelated"}}));
@@ -213,7 +219,7 @@ TEST_P(ReplaceWithFailuresTest, NothingIsLost)
 
 Injected noTrash()
 {
-    Injected c{.name = "NoTrashCanBeMade"};
+    Injected c{.name = "NoTrashCanBeMade", .setAside = true};
     c.trash.mkdir = mkdirRefused;
     return c;
 }

@@ -156,6 +156,16 @@ void ExpectRunInvariant(const Snapshot &beforeRaw, const Snapshot &afterRaw,
             EXPECT_LE(copies, 1u) << "content duplicated by a move";
         }
     }
+    // An unrelated file that no trash takes moves to a visible name beside its target.
+    for (const auto &target : successfulTargets) {
+        const auto old = before.find(target);
+        if (old == before.end() || sourceSet.count(target))
+            continue;
+        for (const auto &[path, content] : after) {
+            if (isRescueNameOf(path, target) && content == old->second)
+                rescued.insert(path);
+        }
+    }
     for (const auto &[path, content] : before) {
         if (sourceSet.count(path) || successfulTargets.count(path))
             continue;

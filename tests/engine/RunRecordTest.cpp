@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RunRecord.h"
 
+#include "RecordText.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,8 @@ RunRecord sampleRecord()
     record.sourceIds = {{2049, 77, 5, 1700000000123456789}, {}, {1, 2, 0, -5}, {3, 4, 9, 10}};
     record.unrelated = {{1, {2049, 99, 3, 42}, {"/t/info/2.trashinfo", "/t/files/2"}, 0},
                         {2, {}, {}, EXDEV}};
-    record.plan.steps = {{RunStepKind::Transfer, 1, NoGuard},
-                         {RunStepKind::Transfer, 2, 0},
-                         {RunStepKind::Ring, 0},
-                         {RunStepKind::LeaveInPlace, 3}};
+    record.plan.steps = {
+        {RunStepKind::Transfer, 1, NoGuard}, {RunStepKind::Transfer, 2, 0}, {RunStepKind::Ring, 0}};
     record.plan.rings = {{0, 3}};
     record.plan.groupOf = {0, 1, 2, 0};
     record.plan.groupCount = 3;
@@ -62,12 +61,29 @@ TEST(RunRecord, ReadsBackWhatItWrote)
     expectSame(read, record);
 }
 
-TEST(RunRecord, RefusesEveryTruncatedText)
+// Cut within its first copy, a text is refused; cut later, the first copy is whole.
+TEST(RunRecord, ReadsATruncatedTextOnlyFromAWholeCopy)
 {
     const auto text = EncodeRunRecord(sampleRecord());
+    const auto secondCopy = text.find("QUILLORY-RUN", 1);
+    ASSERT_EQ(secondCopy, text.size() / 2);
     for (std::size_t size = 0; size < text.size(); ++size) {
         RunRecord read;
-        EXPECT_FALSE(DecodeRunRecord(text.substr(0, size), read)) << "cut at " << size;
+        EXPECT_EQ(DecodeRunRecord(text.substr(0, size), read), size >= secondCopy)
+            << "cut at " << size;
+    }
+}
+
+// Every single byte changed anywhere leaves one copy to read, and it reads as written.
+TEST(RunRecord, ReadsTheIntactCopyPastAnyChangedByte)
+{
+    const auto text = EncodeRunRecord(sampleRecord());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        auto changed = text;
+        changed[at] = char(changed[at] ^ 0x21);
+        RunRecord read;
+        ASSERT_TRUE(DecodeRunRecord(changed, read)) << "changed at " << at;
+        expectSame(read, sampleRecord());
     }
 }
 
@@ -79,10 +95,20 @@ struct RefusesOtherVersionsAndIndexesOutsideTheRunCase
 
 const RefusesOtherVersionsAndIndexesOutsideTheRunCase
     RefusesOtherVersionsAndIndexesOutsideTheRunCases[] = {
-        {.name = "another version", .from = "QUILLORY-RUN 1\n", .to = "QUILLORY-RUN 2\n"},
+        {.name = "another version", .from = "QUILLORY-RUN 2 ", .to = "QUILLORY-RUN 3 "},
         {.name = "a step past the last position", .from = "s 0 1 -1\n", .to = "s 0 9 -1\n"},
         {.name = "a ring member past the last position", .from = "r 2 0 3\n", .to = "r 2 0 4\n"},
         {.name = "an unknown step kind", .from = "s 0 1 -1\n", .to = "s 7 1 -1\n"},
+        {.name = "a ring of one", .from = "r 2 0 3\n", .to = "r 1 0\n"},
+        {.name = "an empty ring", .from = "r 2 0 3\n", .to = "r 0\n"},
+        {.name = "a guard outside the groups", .from = "s 0 2 0\n", .to = "s 0 2 7\n"},
+        {.name = "a negative guard", .from = "s 0 2 0\n", .to = "s 0 2 -5\n"},
+        {.name = "a ring turned twice", .from = "s 0 2 0\n", .to = "s 2 0 -1\n"},
+        {.name = "a position reached twice", .from = "s 0 2 0\n", .to = "s 0 1 -1\n"},
+        {.name = "a position never reached", .from = "s 0 2 0\n", .to = "s 1 0 -1\n"},
+        {.name = "a group without a member",
+         .from = "i 16:0123456789abcdef 1 3\n",
+         .to = "i 16:0123456789abcdef 1 4\n"},
 };
 
 class RefusesOtherVersionsAndIndexesOutsideTheRun
@@ -94,11 +120,11 @@ class RefusesOtherVersionsAndIndexesOutsideTheRun
 TEST_P(RefusesOtherVersionsAndIndexesOutsideTheRun, Case)
 {
     const RefusesOtherVersionsAndIndexesOutsideTheRunCase &c = GetParam();
-    const auto text = EncodeRunRecord(sampleRecord());
-    auto changed = text;
-    const auto at = changed.find(c.from);
-    ASSERT_NE(at, std::string::npos);
-    changed.replace(at, c.from.size(), c.to);
+    auto changed = EncodeRunRecord(sampleRecord());
+    // Both copies change alike, and their checksums are made to match, as a person's edit
+    // or a program's own fault would leave them.
+    changed = ChangeBothCopies(changed, c.from, c.to);
+    ASSERT_FALSE(changed.empty());
     RunRecord read;
     EXPECT_FALSE(DecodeRunRecord(changed, read));
 }
@@ -121,11 +147,9 @@ namespace {
 
 TEST(RunRecord, RefusesAHugeRingWithoutTryingToHoldIt)
 {
-    auto text = EncodeRunRecord(sampleRecord());
-    const std::string ring = "r 2 0 3\n";
-    const auto at = text.find(ring);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, ring.size(), "r 18446744073709551615 0 3\n");
+    const auto text = ChangeBothCopies(EncodeRunRecord(sampleRecord()), "r 2 0 3\n",
+                                       "r 18446744073709551615 0 3\n");
+    ASSERT_FALSE(text.empty());
     RunRecord read;
     EXPECT_FALSE(DecodeRunRecord(text, read));
 }

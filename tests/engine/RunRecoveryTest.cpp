@@ -22,9 +22,8 @@ protected:
     {
         PosixFileSystem fs;
         auto record = RecordBatch(run.settings, run.sources, fs);
-        RunJournal journal(PosixCalls::system());
-        EXPECT_EQ(journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)), 0);
-        journal.keep();
+        EXPECT_EQ(fs.beginRun(record), 0);
+        fs.journal().keep();
         return record;
     }
 
@@ -54,7 +53,7 @@ TEST_F(RunRecoveryTest, JournalOfALiveRunIsLeftAlone)
     EXPECT_EQ(RecoverCutOffRuns(), 0);
     EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
     EXPECT_EQ(journals().size(), 1u);
-    live.remove();
+    EXPECT_EQ(live.remove(), 0);
     EXPECT_TRUE(journals().empty());
 }
 
@@ -62,7 +61,7 @@ TEST_F(RunRecoveryTest, HalfWrittenJournalGoesAndChangesNothing)
 {
     WriteFile(photos + "/a", "ca");
     std::filesystem::create_directories(stateFolder());
-    WriteFile(stateFolder() + "/.run-0123.part", "QUILLORY-RUN 1\n");
+    WriteFile(stateFolder() + "/.run-0123456789abcdef.part", "QUILLORY-RUN 2\n");
     EXPECT_EQ(RecoverCutOffRuns(), 0);
     EXPECT_TRUE(journals().empty());
     EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
@@ -106,14 +105,6 @@ TEST_F(RunRecoveryTest, SetAsideContentNeverStaysHidden)
     WriteFile(photos + "/2", "new");
     EXPECT_EQ(RecoverCutOffRuns(), 1);
     EXPECT_EQ(FilesIn(photos), (Files{{"1", "c1"}, {"2", "new"}, {"2 (1)", "c2"}}));
-}
-
-TEST(VisibleNameBeside, NumbersBeforeTheExtension)
-{
-    EXPECT_EQ(VisibleNameBeside("/d/img.jpg", 1), "/d/img (1).jpg");
-    EXPECT_EQ(VisibleNameBeside("/d/img", 2), "/d/img (2)");
-    EXPECT_EQ(VisibleNameBeside("/d.x/img", 3), "/d.x/img (3)");
-    EXPECT_EQ(VisibleNameBeside("/d/.hidden", 1), "/d/.hidden (1)");
 }
 
 } // namespace

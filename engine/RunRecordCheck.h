@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct RunRecord;
+
+// Where the Trash entries of a run may lie: the user's home trash, and the trash folders that
+// the freedesktop.org specification puts at the top of a volume for this user.
+struct TrashPlaces
+{
+    std::string homeTrash;
+    unsigned uid = 0;
+};
+
+// Why a decoded record cannot be acted on, or empty when it can. Checked whole before a
+// recovery touches anything: the run id's form, every name a single path part, every folder
+// one the run's settings name (the targets follow from the rule, the destination and the
+// sources), identities that are not another position's, every Trash entry inside a trash.
+std::string_view RunRecordFault(const RunRecord &record, const TrashPlaces &trash);
+
+// A run id as runs make them: sixteen lower-case hexadecimal digits.
+bool IsRunId(std::string_view id);
