@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -47,7 +48,7 @@ PosixCalls PosixCalls::system()
     return {systemRename, systemOpen, systemCopyFileRange, ::read,      ::write,     ::fsync,
             ::unlink,     ::close,    systemStat,          systemLstat, systemFstat, ::fchmod,
             ::futimens,   ::syncfs,   ::fdatasync,         ::flock,     ::mkdir,     ::opendir,
-            ::readdir,    ::closedir};
+            ::readdir,    ::closedir, ::flistxattr,        ::fgetxattr, ::fsetxattr};
 }
 
 int SyncFolder(const PosixCalls &calls, const std::string &folder)

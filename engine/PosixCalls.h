@@ -32,6 +32,9 @@ struct PosixCalls
     DIR *(*opendir)(const char *path);
     struct dirent *(*readdir)(DIR *dir);
     int (*closedir)(DIR *dir);
+    ssize_t (*flistxattr)(int fd, char *list, size_t size);
+    ssize_t (*fgetxattr)(int fd, const char *name, void *value, size_t size);
+    int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
 
     static PosixCalls system();
 };
