@@ -17,6 +17,12 @@ expected_files='bin/quillory
 share/applications/org.example.quillory.desktop
 share/doc/quillory/changelog.gz
 share/doc/quillory/copyright
+share/icons/hicolor/128x128/apps/quillory.png
+share/icons/hicolor/16x16/apps/quillory.png
+share/icons/hicolor/256x256/apps/quillory.png
+share/icons/hicolor/32x32/apps/quillory.png
+share/icons/hicolor/48x48/apps/quillory.png
+share/icons/hicolor/64x64/apps/quillory.png
 share/icons/hicolor/scalable/apps/quillory.svg
 share/man/man1/quillory.1.gz
 share/metainfo/org.example.quillory.metainfo.xml'
