@@ -6,10 +6,18 @@ RUN_DIR ?= build-run
 DEB_DIR ?= build-deb
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
-# The program alone, optimised, without the tests and the benchmarks.
-RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY_BUILD_BENCH=OFF
+# The program alone, optimised, without the tests and the benchmarks, hardened as the
+# package is: Debian's hardening flags and two more.
+HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+all \
+  DEB_CXXFLAGS_MAINT_APPEND="-fstack-clash-protection -fcf-protection"
+RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) dpkg-buildflags --get LDFLAGS)"
+# Package builds take their times from the last commit, so that two of them are identical.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 
-.PHONY: all deps deps-run deps-deb configure build run test bench install deb clean format
+.PHONY: all deps deps-run deps-deb configure build run test bench install uninstall deb deb-check \
+  clean format
 
 all: build
 
@@ -45,23 +53,31 @@ bench: build
 install: deps-run
 	@cmake -S . -B $(RUN_DIR) -G Ninja $(RELEASE_FLAGS) $(CMAKE_FLAGS)
 	@cmake --build $(RUN_DIR) -j $(JOBS)
-	@cmake --install $(RUN_DIR) --strip
+	@bash scripts/install.sh install $(RUN_DIR)
 
-# quillory_<version>_<arch>.deb in this folder, built with Debian's hardening flags and
-# checked by lintian (which fails on errors).
+# Removes what make install installed (its manifest), and the folders it made once empty.
+uninstall:
+	@bash scripts/install.sh uninstall $(RUN_DIR)
+
+# quillory_<version>_<arch>.deb in this folder, built by dpkg-buildpackage from debian/ in a
+# copy of the tracked files, and checked by lintian (which fails on errors).
 deb: deps-deb
-	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
-	cmake -S . -B $(DEB_DIR) -G Ninja $(RELEASE_FLAGS) -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" $(CMAKE_FLAGS)
-	@cmake --build $(DEB_DIR) -j $(JOBS)
-	@rm -rf $(DEB_DIR)/package
-	@cd $(DEB_DIR) && cpack -B package
-	@cp $(DEB_DIR)/package/quillory_*.deb .
-	@lintian --info $(DEB_DIR)/package/quillory_*.deb
+	@bash scripts/build-deb.sh $(DEB_DIR) "$(SOURCE_DATE_EPOCH)" "$(JOBS)"
+	@cp $(DEB_DIR)/quillory_*.deb .
+	@lintian --info $(DEB_DIR)/quillory_*.deb
+
+# Builds the package twice from scratch in the same place and compares the two: they must be
+# byte-identical.
+deb-check: deps-deb
+	@bash scripts/build-deb.sh $(DEB_DIR) "$(SOURCE_DATE_EPOCH)" "$(JOBS)"
+	@rm -rf $(DEB_DIR)-first && mkdir -p $(DEB_DIR)-first && cp $(DEB_DIR)/quillory_*.deb $(DEB_DIR)-first/
+	@bash scripts/build-deb.sh $(DEB_DIR) "$(SOURCE_DATE_EPOCH)" "$(JOBS)"
+	@lintian --info $(DEB_DIR)/quillory_*.deb
+	@sha256sum $(DEB_DIR)-first/quillory_*.deb $(DEB_DIR)/quillory_*.deb
+	@cmp $(DEB_DIR)-first/quillory_*.deb $(DEB_DIR)/quillory_*.deb && echo "The two packages are identical."
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(RUN_DIR) $(DEB_DIR)
+	@rm -rf $(BUILD_DIR) $(RUN_DIR) $(DEB_DIR) $(DEB_DIR)-first

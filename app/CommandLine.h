@@ -5,14 +5,28 @@
 #include <optional>
 #include <string>
 
-// The program does its work without arguments; only the two that every Linux program
-// answers are understood, before any display is needed. Every other argument is ignored.
-enum class CommandLineRequest { Run, Version, Help };
+// What the command line asks for, read without a display or an application object. Qt's own
+// options (-platform, -style, -reverse, ...) are known here so that they pass; the
+// application object takes them from the untouched argv.
+struct CommandLine
+{
+    enum class Request { Run, Help, Version, Wrong };
 
-CommandLineRequest commandLineRequest(int argc, const char *const *argv);
+    Request request = Request::Run;
+    std::string folder; // FOLDER as given, bytes unchanged; empty for the working folder
+    std::string style;  // -style, which the look is built on
+    std::string error;  // why the command line is wrong
+};
+
+CommandLine parseCommandLine(int argc, const char *const *argv);
 
 std::string versionText();
 std::string helpText();
 
-// Answers --version or --help on stdout and gives the exit code; nothing for a normal start.
-std::optional<int> answerCommandLine(int argc, const char *const *argv);
+// The folder the panes open in, in the lists' form, or nothing with why in error.
+std::optional<std::string> openableFolder(const std::string &folder, std::string &error);
+
+// Answers --help, --version, a wrong command line and a folder that cannot be opened on
+// stdout or stderr and gives the exit code; for a start, sets the start folder and gives
+// nothing.
+std::optional<int> answerCommandLine(const CommandLine &commandLine);

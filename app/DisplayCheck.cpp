@@ -2,56 +2,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DisplayCheck.h"
 
-#include <QByteArray>
 #include <QString>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
-struct HeldMessage
-{
-    QtMsgType type;
-    QByteArray file;
-    int line;
-    QByteArray function;
-    QByteArray category;
-    QString text;
-};
-
 QtMessageHandler previousHandler = nullptr;
-std::vector<HeldMessage> heldMessages;
 
-void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+void endOnFatal(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
-    if (type == QtFatalMsg) {
-        std::fputs(CannotOpenDisplayMessage, stderr);
-        std::_Exit(1);
+    if (type != QtFatalMsg) {
+        previousHandler(type, context, text);
+        return;
     }
-    heldMessages.push_back(
-        {type, context.file, context.line, context.function, context.category, text});
-}
-
-const char *orNull(const QByteArray &bytes)
-{
-    return bytes.isNull() ? nullptr : bytes.constData();
+    // Printed as Qt prints it, but not as fatal: that would abort after printing.
+    previousHandler(QtCriticalMsg, context, text);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 } // namespace
 
 DisplayCheck::DisplayCheck()
 {
-    previousHandler = qInstallMessageHandler(holdMessage);
+    previousHandler = qInstallMessageHandler(endOnFatal);
 }
 
 DisplayCheck::~DisplayCheck()
 {
     qInstallMessageHandler(previousHandler);
-    for (const auto &held : heldMessages) {
-        const QMessageLogContext context(orNull(held.file), held.line, orNull(held.function),
-                                         orNull(held.category));
-        previousHandler(held.type, context, held.text);
-    }
-    heldMessages.clear();
 }

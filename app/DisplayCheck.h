@@ -4,12 +4,9 @@
 
 #include <QtGlobal>
 
-inline constexpr const char *CannotOpenDisplayMessage = "quillory: cannot open display\n";
-
 // Held while the application object is built. Qt aborts the process when no platform plugin
-// can start, as with no display to connect to; under this guard that fatal message becomes
-// the one line CannotOpenDisplayMessage on stderr and exit code 1, and the warnings that led
-// up to it are dropped. When start-up succeeds, the held-back messages go out as usual.
+// can start (no display to connect to, a platform that does not exist); under this guard Qt's
+// own messages still say why, and the process ends with exit code 1 instead of a crash.
 class DisplayCheck
 {
 public:

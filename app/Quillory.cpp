@@ -16,7 +16,9 @@
 
 int main(int argc, char *argv[])
 {
-    if (const auto exitCode = answerCommandLine(argc, argv))
+    // Answered before any display is needed; argv stays whole for Qt's own options.
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (const auto exitCode = answerCommandLine(commandLine))
         return *exitCode;
     // A run that was cut off is finished before any list shows the folders it left behind;
     // whatever stops that leaves the journal for the next start, and this one goes on.
@@ -24,21 +26,20 @@ int main(int argc, char *argv[])
         RecoverCutOffRuns();
     } catch (const std::exception &) {
     }
-    // The program takes no arguments, so Qt is given none either: its own options
-    // (-platform, -style, -reverse, ...) are ignored like any other.
-    int qtArgc = 1;
     std::optional<QuilloryApplication> application;
     {
         DisplayCheck displayCheck;
-        application.emplace(qtArgc, argv);
+        application.emplace(argc, argv);
     }
     auto &app = *application;
+    // The name is the class of the X window (WM_CLASS), which the desktop entry gives as
+    // StartupWMClass; Wayland's app id is the entry's own name.
     QCoreApplication::setApplicationName(QStringLiteral("quillory"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quillory"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory.svg")));
-    return runStartUpGuarded([&app] {
-        applyXPTheme();
+    return runStartUpGuarded([&app, &commandLine] {
+        applyXPTheme(QString::fromStdString(commandLine.style));
         // The main window comes first; the help window waits hidden until "Помощь" shows it.
         TForm1 form1;
         TForm2 form2;

@@ -27,10 +27,13 @@ public:
 
 } // namespace
 
-void applyXPTheme()
+void applyXPTheme(const QString &styleName)
 {
+    QStyle *base = styleName.isEmpty() ? nullptr : QStyleFactory::create(styleName);
+    if (!base)
+        base = QStyleFactory::create(QStringLiteral("Fusion"));
     // The application takes ownership of the style.
-    auto *style = new QuilloryStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    auto *style = new QuilloryStyle(base);
     QApplication::setStyle(style);
     QApplication::setPalette(style->standardPalette());
 }

@@ -5,6 +5,7 @@
 #include "controls/EInOutError.h"
 
 #include <filesystem>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -12,6 +13,22 @@ std::string normalFolder(const std::string &path)
 {
     // The working folder is asked for only when it is needed: it may be gone.
     return ::normalFolder(path, fs::path(path).is_relative() ? workingFolder() : std::string());
+}
+
+namespace {
+
+std::string givenStartFolder;
+
+} // namespace
+
+std::string startFolder()
+{
+    return givenStartFolder.empty() ? workingFolder() : givenStartFolder;
+}
+
+void setStartFolder(std::string folder)
+{
+    givenStartFolder = std::move(folder);
 }
 
 std::string workingFolder()

@@ -13,3 +13,8 @@ std::string normalFolder(const std::string &path);
 
 // The process's working folder; throws EInOutError when it cannot be found.
 std::string workingFolder();
+
+// The folder the panes open in: the one given at start-up, else the working folder.
+std::string startFolder();
+// Taken as is: give it in the lists' form.
+void setStartFolder(std::string folder);

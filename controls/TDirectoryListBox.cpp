@@ -49,7 +49,7 @@ private:
 TDirectoryListBox::TDirectoryListBox(QWidget *parent) : TDirectoryListBox(nullptr, parent) {}
 
 TDirectoryListBox::TDirectoryListBox(SharedListing workingFolderEntries, QWidget *parent)
-    : QListWidget(parent), m_order(std::make_shared<NameOrder>()), m_folder(workingFolder())
+    : QListWidget(parent), m_order(std::make_shared<NameOrder>()), m_folder(startFolder())
 {
     setItemDelegate(new IndentDelegate(this));
     applyListBoxLook(this);

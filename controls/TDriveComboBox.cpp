@@ -10,7 +10,7 @@ TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
     setVolumes(userVolumes(mountedVolumes()));
-    followFolder(workingFolder());
+    followFolder(startFolder());
     // A volume that cannot be entered is reported here, not unwound through Qt's combo code.
     connect(this, &QComboBox::activated, this, [this](int index) {
         runHandler([this, index] { setDrive(itemData(index).toByteArray().toStdString()); });

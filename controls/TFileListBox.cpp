@@ -36,7 +36,7 @@ bool isMouseEvent(const QEvent *event)
 } // namespace
 
 TFileListBox::TFileListBox(QWidget *parent)
-    : QListView(parent), m_model(new FileListModel(this)), m_folder(workingFolder())
+    : QListView(parent), m_model(new FileListModel(this)), m_folder(startFolder())
 {
     setModel(m_model);
     setUniformItemSizes(true);

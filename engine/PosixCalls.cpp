@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -49,10 +50,30 @@ int systemStatfs(const char *path, struct statfs *buffer)
 
 PosixCalls PosixCalls::system()
 {
-    return {systemRename, systemOpen, systemCopyFileRange, ::read,      ::write,     ::fsync,
-            ::unlink,     ::close,    systemStat,          systemLstat, systemFstat, ::fchmod,
-            ::futimens,   ::syncfs,   ::fdatasync,         ::flock,     ::mkdir,     ::opendir,
-            ::readdir,    ::closedir, systemStatfs};
+    return {.rename = systemRename,
+            .open = systemOpen,
+            .copyFileRange = systemCopyFileRange,
+            .read = ::read,
+            .write = ::write,
+            .fsync = ::fsync,
+            .unlink = ::unlink,
+            .close = ::close,
+            .stat = systemStat,
+            .lstat = systemLstat,
+            .fstat = systemFstat,
+            .fchmod = ::fchmod,
+            .futimens = ::futimens,
+            .syncfs = ::syncfs,
+            .fdatasync = ::fdatasync,
+            .flock = ::flock,
+            .mkdir = ::mkdir,
+            .opendir = ::opendir,
+            .readdir = ::readdir,
+            .closedir = ::closedir,
+            .statfs = systemStatfs,
+            .flistxattr = ::flistxattr,
+            .fgetxattr = ::fgetxattr,
+            .fsetxattr = ::fsetxattr};
 }
 
 int SyncFolder(const PosixCalls &calls, const std::string &folder)

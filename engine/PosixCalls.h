@@ -34,6 +34,9 @@ struct PosixCalls
     struct dirent *(*readdir)(DIR *dir);
     int (*closedir)(DIR *dir);
     int (*statfs)(const char *path, struct statfs *buffer);
+    ssize_t (*flistxattr)(int fd, char *list, size_t size);
+    ssize_t (*fgetxattr)(int fd, const char *name, void *value, size_t size);
+    int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
 
     static PosixCalls system();
 };

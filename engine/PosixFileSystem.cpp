@@ -551,6 +551,8 @@ int PosixFileSystem::writeTemp(const std::string &from, const std::string &near,
     if (createError)
         return createError;
     int error = m_copier.fill(in.get(), source, out.get());
+    if (!error)
+        m_attributes.copy(in.get(), out.get());
     if (!error && flush)
         error = errorOf(m_calls.fsync(out.get()));
     if (const int closeError = out.close(); !error)

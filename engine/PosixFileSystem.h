@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/AttributeCopier.h"
 #include "engine/ByteCopier.h"
 #include "engine/FileSystem.h"
 #include "engine/FolderLock.h"
@@ -108,6 +109,7 @@ private:
 
     PosixCalls m_calls;
     ByteCopier m_copier{m_calls};
+    AttributeCopier m_attributes{m_calls};
     Trash m_trash;
     RunJournal m_journal;
     FolderLocks m_locks{m_calls};

@@ -20,6 +20,8 @@ run_packages=(
   fonts-dejavu-core fonts-dejavu-extra
   # The Russian texts of Qt's own dialogs.
   qt6-translations-l10n
+  # The PNG icons, rendered from the SVG at build time.
+  librsvg2-bin
 )
 
 # Tests and benchmarks only.
@@ -34,8 +36,8 @@ test_packages=(
   qt6-base-private-dev
 )
 
-# Building the Debian package (CPack reads the binary's libraries with file) and lintian.
-deb_packages=(file lintian)
+# Building the Debian package from debian/ and checking it with lintian.
+deb_packages=(debhelper dpkg-dev file lintian)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
@@ -54,10 +56,12 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
+# Another apt or dpkg run may hold the lock: wait for it rather than fail.
+lock=(-o DPkg::Lock::Timeout=600)
+$sudo apt-get "${lock[@]}" update -qq
 removed=$(apt-get install -s --no-install-recommends "${missing[@]}" | sed -n 's/^Remv \([^ ]*\).*/\1/p')
 if [ -n "$removed" ]; then
   echo "Not installing: apt would remove" $removed >&2
   exit 1
 fi
-$sudo apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}"
+$sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends --no-remove "${missing[@]}"

@@ -120,10 +120,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), m_nameOrder(std::make_shared<
     setPalette(navy);
     m_inputBlocker = new InputBlocker(this);
 
-    // Both panes start in the working folder at the same moment: one enumeration serves both.
+    // Both panes start in the start folder at the same moment: one enumeration serves both.
     // Every later read enumerates afresh.
     SharedListing startEntries =
-        std::make_shared<std::vector<FolderEntry>>(FolderReader().entries(workingFolder()));
+        std::make_shared<std::vector<FolderEntry>>(FolderReader().entries(startFolder()));
     // Creation order is stacking order: Edit_Mask lies over RGroup, BitBtn1 over both panes.
     std::tie(GBox1, DCBox1, DLBox1, FLBox1, Edit1, Lab1) =
         createPane(1, 12, QStringLiteral("   Откуда   "), startEntries);

@@ -1,23 +1,27 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program as a shell starts it: the two informational options, ignored arguments, and
-// the start without a display, none of which may need or abort on a display.
+// The program as a shell starts it: its own options, a folder, Qt's options and the start
+// without a display, none of which may need a display before Qt itself is asked for one.
+#include "app/CommandLine.h"
+
 #include "core/Version.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 
+using testing::AllOf;
 using testing::Eq;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Matcher;
-using testing::StartsWith;
 
 namespace {
 
-enum class Display { None, Unreachable };
+enum class Display { None, Unreachable, NoSuchPlatform };
 
 struct CommandLineCase
 {
@@ -35,8 +39,21 @@ void PrintTo(const CommandLineCase &c, std::ostream *os)
 }
 
 const std::string version = "Quillory " QUILLORY_VERSION "\n";
-const std::string usage = "Usage: quillory [--help | --version]\n";
-const std::string cannotOpenDisplay = "quillory: cannot open display\n";
+const std::string help = helpText();
+
+std::string wrong(const std::string &why)
+{
+    return "quillory: " + why +
+           "\nUsage: quillory [OPTION]... [FOLDER]\nTry 'quillory --help' for more information.\n";
+}
+
+// Qt's own words when it cannot start a platform.
+const Matcher<std::string> noDisplay =
+    AllOf(HasSubstr("could not connect to display"),
+          HasSubstr("no Qt platform plugin could be initialized"));
+const Matcher<std::string> noSuchPlatform =
+    AllOf(HasSubstr("Could not find the Qt platform plugin \"nosuch\""),
+          HasSubstr("no Qt platform plugin could be initialized"));
 
 class CommandLineTest : public testing::TestWithParam<CommandLineCase>
 {
@@ -50,6 +67,8 @@ protected:
             env.remove(QString::fromLatin1(name));
         if (display == Display::Unreachable)
             env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":65000"));
+        if (display == Display::NoSuchPlatform)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nosuch"));
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_STATE_HOME"), m_home.filePath(QStringLiteral("state")));
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
@@ -65,6 +84,10 @@ TEST_P(CommandLineTest, PrintsAndExits)
 {
     const auto &c = GetParam();
     ASSERT_TRUE(m_home.isValid());
+    {
+        QFile file(m_home.filePath(QStringLiteral("notes.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     QProcess quillory;
     quillory.setProcessEnvironment(environment(c.display));
     quillory.setWorkingDirectory(m_home.path());
@@ -73,7 +96,7 @@ TEST_P(CommandLineTest, PrintsAndExits)
     if (!quillory.waitForFinished(60'000)) {
         quillory.kill();
         quillory.waitForFinished();
-        FAIL() << "still running: an argument was taken for a start, or Qt read its own options";
+        FAIL() << "still running: an argument was taken for a start";
     }
     EXPECT_EQ(quillory.exitStatus(), QProcess::NormalExit) << "Qt aborted the process";
     EXPECT_EQ(quillory.exitCode(), c.exitCode);
@@ -87,35 +110,90 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             .name = "Version", .arguments = {"--version"}, .out = Eq(version), .err = IsEmpty()},
         CommandLineCase{
-            .name = "Help", .arguments = {"--help"}, .out = StartsWith(usage), .err = IsEmpty()},
+            .name = "VersionShort", .arguments = {"-v"}, .out = Eq(version), .err = IsEmpty()},
+        CommandLineCase{.name = "Help", .arguments = {"--help"}, .out = Eq(help), .err = IsEmpty()},
+        CommandLineCase{
+            .name = "HelpShort", .arguments = {"-h"}, .out = Eq(help), .err = IsEmpty()},
         CommandLineCase{.name = "VersionAfterOtherArguments",
                         .arguments = {"-platform", "offscreen", "photos", "--version"},
                         .out = Eq(version),
                         .err = IsEmpty()},
-        CommandLineCase{.name = "FirstOfHelpAndVersionWins",
-                        .arguments = {"--frobnicate", "--help", "--version"},
-                        .out = StartsWith(usage),
+        CommandLineCase{.name = "HelpBeforeVersionWins",
+                        .arguments = {"--help", "--version"},
+                        .out = Eq(help),
                         .err = IsEmpty()},
+        CommandLineCase{.name = "VersionBeforeHelpWins",
+                        .arguments = {"-v", "-h"},
+                        .out = Eq(version),
+                        .err = IsEmpty()},
+        CommandLineCase{.name = "UnknownOption",
+                        .arguments = {"--frobnicate", "photos"},
+                        .out = IsEmpty(),
+                        .err = Eq(wrong("Unknown option 'frobnicate'.")),
+                        .exitCode = 2},
+        CommandLineCase{.name = "UnknownOptionBeforeHelp",
+                        .arguments = {"-x", "--help"},
+                        .out = IsEmpty(),
+                        .err = Eq(wrong("Unknown option 'x'.")),
+                        .exitCode = 2},
+        CommandLineCase{.name = "QtOptionWithoutItsValue",
+                        .arguments = {"-platform"},
+                        .out = IsEmpty(),
+                        .err = Eq(wrong("Missing value after '-platform'.")),
+                        .exitCode = 2},
+        CommandLineCase{.name = "TwoFolders",
+                        .arguments = {".", "photos"},
+                        .out = IsEmpty(),
+                        .err = Eq(wrong("Too many folders: 'photos'.")),
+                        .exitCode = 2},
+        CommandLineCase{
+            .name = "MissingFolder",
+            .arguments = {"photos"},
+            .out = IsEmpty(),
+            .err = Eq("quillory: cannot open folder 'photos': No such file or directory\n"),
+            .exitCode = 1},
+        CommandLineCase{.name = "FolderThatIsAFile",
+                        .arguments = {"notes.txt"},
+                        .out = IsEmpty(),
+                        .err = Eq("quillory: cannot open folder 'notes.txt': Not a directory\n"),
+                        .exitCode = 1},
+        CommandLineCase{.name = "FolderAfterDoubleDash",
+                        .arguments = {"--", "-photos"},
+                        .out = IsEmpty(),
+                        .err = Eq("quillory: cannot open folder '-photos': No such file or "
+                                  "directory\n"),
+                        .exitCode = 1},
         CommandLineCase{.name = "NoDisplay",
                         .arguments = {},
                         .out = IsEmpty(),
-                        .err = Eq(cannotOpenDisplay),
+                        .err = noDisplay,
                         .exitCode = 1},
         CommandLineCase{.name = "UnreachableDisplay",
                         .arguments = {},
                         .display = Display::Unreachable,
                         .out = IsEmpty(),
-                        .err = Eq(cannotOpenDisplay),
+                        .err = HasSubstr("no Qt platform plugin could be initialized"),
                         .exitCode = 1},
-        CommandLineCase{.name = "UnknownArgumentIgnored",
-                        .arguments = {"--frobnicate", "photos"},
+        CommandLineCase{.name = "GoodFolderThenNoDisplay",
+                        .arguments = {"."},
                         .out = IsEmpty(),
-                        .err = Eq(cannotOpenDisplay),
+                        .err = noDisplay,
                         .exitCode = 1},
-        CommandLineCase{.name = "QtOptionsIgnored",
-                        .arguments = {"-platform", "offscreen", "-reverse"},
+        CommandLineCase{.name = "PlatformFromTheEnvironment",
+                        .arguments = {},
+                        .display = Display::NoSuchPlatform,
                         .out = IsEmpty(),
-                        .err = Eq(cannotOpenDisplay),
+                        .err = noSuchPlatform,
+                        .exitCode = 1},
+        CommandLineCase{.name = "QtOptionsReachQt",
+                        .arguments = {"-style", "fusion", "-reverse", "-platform", "nosuch", "."},
+                        .out = IsEmpty(),
+                        .err = noSuchPlatform,
+                        .exitCode = 1},
+        CommandLineCase{.name = "QtOptionsWithDoubleDashReachQt",
+                        .arguments = {"--platform", "nosuch"},
+                        .out = IsEmpty(),
+                        .err = noSuchPlatform,
                         .exitCode = 1}),
     [](const testing::TestParamInfo<CommandLineCase> &info) { return info.param.name; });
 

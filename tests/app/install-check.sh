@@ -5,6 +5,7 @@
 #   install-check.sh files BUILD_DIR ROOT VERSION   install into ROOT, compare the file list
 #   install-check.sh desktop ROOT                   desktop-file-validate, silent
 #   install-check.sh metainfo ROOT                  appstreamcli validate --no-net
+#   install-check.sh uninstall SCRIPT BUILD_DIR ROOT  make install, then make uninstall
 set -euo pipefail
 
 # The tools run with a home of their own.
@@ -17,6 +18,12 @@ expected_files='bin/quillory
 share/applications/org.example.quillory.desktop
 share/doc/quillory/changelog.gz
 share/doc/quillory/copyright
+share/icons/hicolor/128x128/apps/quillory.png
+share/icons/hicolor/16x16/apps/quillory.png
+share/icons/hicolor/256x256/apps/quillory.png
+share/icons/hicolor/32x32/apps/quillory.png
+share/icons/hicolor/48x48/apps/quillory.png
+share/icons/hicolor/64x64/apps/quillory.png
 share/icons/hicolor/scalable/apps/quillory.svg
 share/man/man1/quillory.1.gz
 share/metainfo/org.example.quillory.metainfo.xml'
@@ -46,9 +53,24 @@ check_desktop() {
   [ -z "$report" ] || { echo "desktop-file-validate: $report"; exit 1; }
 }
 
+# Into a prefix where one folder of the install was there before: after the uninstall, only
+# that folder is left, as it was.
+check_uninstall() {
+  local script=$1 build=$2 root=$3 left
+  rm -rf "$root"
+  mkdir -p "$root/share/applications"
+  bash "$script" install "$build" "$root" > /dev/null
+  [ -x "$root/bin/quillory" ] || { echo "nothing was installed"; exit 1; }
+  bash "$script" uninstall "$build"
+  left=$(cd "$root" && find . -mindepth 1 | LC_ALL=C sort)
+  [ "$left" = "./share
+./share/applications" ] || { echo "left behind:"; echo "$left"; exit 1; }
+}
+
 case "$1" in
   files) check_files "$2" "$3" "$4" ;;
   desktop) check_desktop "$2" ;;
+  uninstall) check_uninstall "$2" "$3" "$4" ;;
   metainfo) appstreamcli validate --no-net "$2/share/metainfo/org.example.quillory.metainfo.xml" ;;
-  *) echo "usage: $0 files|desktop|metainfo ..." >&2; exit 2 ;;
+  *) echo "usage: $0 files|desktop|metainfo|uninstall ..." >&2; exit 2 ;;
 esac

@@ -56,7 +56,8 @@ PosixCalls CountedCalls::posix()
             Counted<&PosixCalls::fdatasync>::call,     Counted<&PosixCalls::flock>::call,
             Counted<&PosixCalls::mkdir>::call,         Counted<&PosixCalls::opendir>::call,
             Counted<&PosixCalls::readdir>::call,       Counted<&PosixCalls::closedir>::call,
-            Counted<&PosixCalls::statfs>::call};
+            Counted<&PosixCalls::statfs>::call,        Counted<&PosixCalls::flistxattr>::call,
+            Counted<&PosixCalls::fgetxattr>::call,     Counted<&PosixCalls::fsetxattr>::call};
 }
 
 TrashCalls CountedCalls::trash()
