@@ -34,6 +34,21 @@ TEST(RunBatchOnDisk, FolderAtTheTargetNameFailsAndStays)
     }
 }
 
+// A name listed as a file that is a folder when the run starts is no file of the list: it
+// stays, and the unrelated file at its target stays too.
+TEST(RunBatchOnDisk, FolderAtASourceNameIsSkippedAndNothingIsTrashed)
+{
+    for (const bool deleteSource : {true, false}) {
+        SCOPED_TRACE(deleteSource ? "move" : "copy");
+        TempFolder folder;
+        std::filesystem::create_directory(folder.path() + "/a");
+        folder.write("1", "unrelated");
+        const auto results = runIn(folder, {"a"}, 1, deleteSource).run();
+        EXPECT_EQ(OutcomeCodes(results), "S");
+        EXPECT_EQ(FilesIn(folder.path()), (Files{{"1", "unrelated"}, {"a", FolderMark}}));
+    }
+}
+
 TEST(RunBatchOnDisk, PrefixWithSlashNamesAnExistingSubfolder)
 {
     TempFolder folder;
