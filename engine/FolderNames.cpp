@@ -7,12 +7,20 @@
 #include "engine/TempName.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+
+#ifndef FS_CASEFOLD_FL
+#define FS_CASEFOLD_FL 0x40000000
+#endif
 
 namespace {
 
@@ -67,7 +75,30 @@ std::optional<bool> ignoresCaseOf(const std::string &folderPath, std::string_vie
     return countListed(folderPath, name, swapped) < 2;
 }
 
-// Asks the names the folder lists, for a folder whose own sources do not tell.
+// The kinds of volume that tell case apart unless a folder is marked to fold it.
+bool foldsOnlyWhenMarked(long type)
+{
+    constexpr long ext4 = 0xEF53, tmpfs = 0x01021994, btrfs = 0x9123683E, xfs = 0x58465342;
+    return type == ext4 || type == tmpfs || type == btrfs || type == xfs;
+}
+
+// Asks the volume, where its kind tells: no file is made for it.
+std::optional<bool> ignoresCaseByVolume(const std::string &folderPath)
+{
+    struct statfs fs;
+    if (::statfs(folderPath.c_str(), &fs) != 0 || !foldsOnlyWhenMarked(long(fs.f_type)))
+        return std::nullopt;
+    const int fd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    int flags = 0;
+    const bool folds = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL);
+    ::close(fd);
+    return folds;
+}
+
+// Asks the names the folder lists, for a folder whose own sources do not tell; stale probes
+// found on the way go.
 std::optional<bool> ignoresCaseByListing(const std::string &folderPath)
 {
     const auto dir = openListing(folderPath);
@@ -77,6 +108,10 @@ std::optional<bool> ignoresCaseByListing(const std::string &folderPath)
             break;
         if (isDotOrDotDot(entry->d_name))
             continue;
+        if (IsStaleProbe(entry->d_name)) {
+            ::unlink((folderPath + "/" + entry->d_name).c_str());
+            continue;
+        }
         if (const auto answer = ignoresCaseOf(folderPath, entry->d_name))
             return answer;
     }
@@ -136,6 +171,8 @@ std::optional<bool> IgnoresCase(const std::string &folderPath, std::string_view 
 {
     if (const auto answer = ignoresCaseOf(folderPath, name))
         return answer;
+    if (const auto answer = ignoresCaseByVolume(folderPath))
+        return answer;
     if (const auto answer = ignoresCaseByListing(folderPath))
         return answer;
     return ignoresCaseByProbe(folderPath);
@@ -161,4 +198,25 @@ std::optional<std::string> CanonicalSpelling(const std::string &path)
         at = end + 1;
     }
     return spelled.empty() ? "/" : spelled;
+}
+
+bool IsStaleProbe(std::string_view name)
+{
+    if (!name.starts_with(TempNamePrefix))
+        return false;
+    name.remove_prefix(TempNamePrefix.size());
+    long pid = 0;
+    int dashes = 0;
+    for (const char c : name) {
+        if (c == '-')
+            ++dashes;
+        else if (c < '0' || c > '9')
+            return false;
+        else if (dashes == 0)
+            pid = pid * 10 + (c - '0');
+        if (pid > 1 << 22)
+            return false;
+    }
+    return dashes == 2 && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 &&
+           errno == ESRCH;
 }

@@ -15,9 +15,14 @@
 bool IsOtherLink(const std::string &from, const std::string &to);
 
 // Whether the folder ignores the case of names: told by name where it exists, else by the
-// names the folder lists, else by a hidden probe file made and removed at once. Nothing when
-// none of them can tell.
+// kind of volume where that tells (ext4, tmpfs, btrfs and xfs fold case only in folders
+// marked so), else by the names the folder lists (removing probes that killed processes
+// left), else by a hidden probe file made and removed at once. Nothing when none can tell.
 std::optional<bool> IgnoresCase(const std::string &folderPath, std::string_view name);
 
 // The path without links, "." or "..", each part spelled as its parent folder lists it.
 std::optional<std::string> CanonicalSpelling(const std::string &path);
+
+// A probe file that a process killed between making and removing it left behind:
+// ".quillory-<pid>-<n>-<salt>" of a process that is gone.
+bool IsStaleProbe(std::string_view name);

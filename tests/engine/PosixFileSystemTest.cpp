@@ -3,6 +3,7 @@
 #include "engine/PosixFileSystem.h"
 
 #include "RunInvariant.h"
+#include "engine/FolderNames.h"
 #include "engine/TempName.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -336,5 +338,25 @@ INSTANTIATE_TEST_SUITE_P(
                     .inject = [](PosixCalls &c) { c.open = openTemporaryFails; },
                     .error = ENOSPC}),
     [](const testing::TestParamInfo<FailingCall> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A probe of a process that is gone may go; one of a live process, or another name, stays.
+TEST(FolderNames, StaleProbesAreThoseOfProcessesThatAreGone)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const auto pid = [](pid_t p) { return std::to_string(p); };
+    EXPECT_TRUE(IsStaleProbe(".quillory-" + pid(child) + "-0-123"));
+    EXPECT_FALSE(IsStaleProbe(".quillory-" + pid(::getpid()) + "-0-123"));
+    EXPECT_FALSE(IsStaleProbe(".quillory-0123456789abcdef-0"));
+    EXPECT_FALSE(IsStaleProbe(".quillory-" + pid(child) + "-0"));
+    EXPECT_FALSE(IsStaleProbe("quillory-" + pid(child) + "-0-123"));
+}
 
 } // namespace
