@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -603,3 +604,24 @@ TEST(TFileListBox, ShowsAFocusRectangleOnTheFirstRowWhileNothingIsSelected)
 }
 
 } // namespace
+
+// A newline or another control character in a name shows as a visible symbol, so such names can
+// be told apart; the name itself stays the bytes the file system gave.
+TEST(TFileListBox, ShowsControlCharactersOfANameAsSymbols)
+{
+    TempFolder folder;
+    folder.write("a\nb.txt");
+    folder.write("a\x01"
+                 "c.txt");
+    TFileListBox list;
+    list.setDirectory(folder.path());
+    list.ensureRead();
+    ASSERT_EQ(list.count(), 2);
+    std::map<std::string, QString> shown;
+    for (int row = 0; row < list.count(); ++row)
+        shown[list.itemName(row)] = list.model()->index(row, 0).data().toString();
+    EXPECT_EQ(shown["a\nb.txt"], QStringLiteral("a\u2424b.txt"));
+    EXPECT_EQ(shown["a\x01"
+                    "c.txt"],
+              QStringLiteral("a\u2401c.txt"));
+}
