@@ -12,6 +12,8 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
+  # The help window's taskbar state, set on Qt's own X11 connection.
+  libxcb1-dev
   # Collation keys as bytes from the collator Qt itself uses.
   libicu-dev
   # The SVG icon engine: the application icon is an SVG.
