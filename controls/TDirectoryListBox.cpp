@@ -163,7 +163,7 @@ void TDirectoryListBox::setNameOrder(std::shared_ptr<NameOrder> order)
 void TDirectoryListBox::resizeEvent(QResizeEvent *event)
 {
     QListWidget::resizeEvent(event);
-    setViewportMargins(0, 0, 0, partRowHeight(this, ItemHeight));
+    setViewportMargins(0, 0, frameGuard(this), partRowHeight(this, ItemHeight));
 }
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent *event)
