@@ -380,6 +380,19 @@ void TForm1::But_StartClick()
     beginRun();
     const auto end = qScopeGuard([this, focused] { endRun(focused); });
     runBatch(batchSettings());
+    rereadLists();
+}
+
+// Both lists read again; where they show one folder, as in a rename in place, one enumeration
+// serves both, as at start-up.
+void TForm1::rereadLists()
+{
+    if (FLBox1->Directory() == FLBox2->Directory()) {
+        SharedListing listing =
+            std::make_shared<std::vector<FolderEntry>>(FolderReader().entries(FLBox1->Directory()));
+        FLBox1->offerListing(FLBox1->Directory(), listing);
+        FLBox2->offerListing(FLBox2->Directory(), std::move(listing));
+    }
     FLBox1->Update();
     FLBox2->Update();
 }
