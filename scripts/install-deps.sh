@@ -20,6 +20,8 @@ run_packages=(
   libqt6svg6
   # Sans faces with Cyrillic that keep the fixed pixel layout (condensed in -extra).
   fonts-dejavu-core fonts-dejavu-extra
+  # Glyphs for the symbols that stand for control characters in names (U+2400 to U+2421).
+  fonts-symbola
   # The Russian texts of Qt's own dialogs.
   qt6-translations-l10n
 )
