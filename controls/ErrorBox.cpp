@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/ErrorBox.h"
 
+#include "controls/NameCollation.h"
 #include "core/ErrorText.h"
 #include "core/Version.h"
 
@@ -63,9 +64,10 @@ void ErrorBox::show(const QString &message, QObject *failedReceiver)
     showBox(QString::fromUtf8(ApplicationTitle), text(message), boxOwner(failedReceiver));
 }
 
+// A message may carry a file name: its control characters show as symbols, as in the lists.
 QString ErrorBox::text(const QString &message)
 {
-    return QString::fromStdString(withFullStop(message.toStdString()));
+    return withVisibleControls(QString::fromStdString(withFullStop(message.toStdString())));
 }
 
 void ErrorBox::showStartupError(const QString &text)

@@ -18,5 +18,5 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    return decodedName(m_names[std::size_t(index.row())]);
+    return shownName(m_names[std::size_t(index.row())]);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <cmath>
 
 // Like the platform's list boxes: one selected row, no editing, and long names cut at the
 // edge (no ellipsis, no horizontal scroll bar), so rows keep their height.
@@ -19,4 +20,12 @@ inline void applyListBoxLook(QAbstractItemView *view)
 inline int partRowHeight(const QAbstractItemView *view, int rowHeight)
 {
     return (view->height() - 2 * view->frameWidth()) % rowHeight;
+}
+
+// At a fractional scale factor the contents, whose edge falls inside a device pixel, would cover
+// the inner half of the frame's right line: they end a pixel short of it there.
+inline int frameGuard(const QAbstractItemView *view)
+{
+    const qreal ratio = view->devicePixelRatioF();
+    return ratio == std::floor(ratio) ? 0 : 1;
 }

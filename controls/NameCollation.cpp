@@ -11,6 +11,25 @@ QString decodedName(std::string_view name)
     return QFile::decodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size())));
 }
 
+QString withVisibleControls(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'\n')
+            c = QChar(0x2424);
+        else if (code < 0x20)
+            c = QChar(char16_t(0x2400 + code));
+        else if (code == 0x7f)
+            c = QChar(0x2421);
+    }
+    return text;
+}
+
+QString shownName(std::string_view name)
+{
+    return withVisibleControls(decodedName(name));
+}
+
 NameCollation::NameCollation(const QLocale &locale)
     : m_collator(locale), m_plainLocale(locale.language() == QLocale::C)
 {

@@ -12,6 +12,12 @@
 // The display form of a name, which stays bytes everywhere else: bytes that are not UTF-8
 // show as U+FFFD.
 QString decodedName(std::string_view name);
+// Control characters as the visible symbols that stand for them (U+2424 for a newline, U+2400
+// plus the code for the other C0 controls, U+2421 for DEL), so a name that holds them can be
+// told from one cut where they begin. For display only.
+QString withVisibleControls(QString text);
+// The decoded name with its control characters visible: how lists show a name.
+QString shownName(std::string_view name);
 
 // The order of the lists: the locale's collation without regard to case, digits as characters,
 // names that collate equal (IMG1, Img1) ordered by their bytes, so the order is total.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/QuilloryApplication.h"
 
+#include "controls/AccessibleControls.h"
 #include "controls/CurrentError.h"
 #include "controls/ErrorBox.h"
 
@@ -15,6 +16,7 @@ QuilloryApplication::QuilloryApplication(int &argc, char **argv) : QApplication(
     if (m_qtTexts.load(QStringLiteral("qtbase_ru"),
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTexts);
+    installAccessibleControls();
 }
 
 bool QuilloryApplication::notify(QObject *receiver, QEvent *event)

@@ -11,6 +11,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -31,7 +32,12 @@ public:
     {
         QStyleOptionViewItem shifted(option);
         shifted.rect.adjust(indent(index), 0, 0, 0);
+        const bool focusRow = shifted.state & QStyle::State_HasFocus;
+        // The style's own cue is a faint line inside the selection, nearly invisible there.
+        shifted.state &= ~QStyle::State_HasFocus;
         QStyledItemDelegate::paint(painter, shifted, index);
+        if (focusRow)
+            paintFocusCue(painter, shifted);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -42,6 +48,23 @@ public:
 
 private:
     static int indent(const QModelIndex &index) { return 8 * index.data(DepthRole).toInt(); }
+
+    // The classic dotted focus rectangle, every other pixel, in the row's text colour.
+    static void paintFocusCue(QPainter *painter, const QStyleOptionViewItem &row)
+    {
+        const QPalette::ColorGroup group =
+            row.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        const QPalette::ColorRole role =
+            row.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        QPen pen(row.palette.color(group, role), 0);
+        pen.setDashPattern({1, 1});
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(row.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 };
 
 } // namespace
@@ -140,7 +163,7 @@ void TDirectoryListBox::setNameOrder(std::shared_ptr<NameOrder> order)
 void TDirectoryListBox::resizeEvent(QResizeEvent *event)
 {
     QListWidget::resizeEvent(event);
-    setViewportMargins(0, 0, 0, partRowHeight(this, ItemHeight));
+    setViewportMargins(0, 0, frameGuard(this), partRowHeight(this, ItemHeight));
 }
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent *event)
@@ -202,9 +225,9 @@ void TDirectoryListBox::rebuild()
     clear();
     const std::vector<FolderStep> chain = folderChain(m_folder);
     for (std::size_t depth = 0; depth < chain.size(); ++depth)
-        addEntry(decodedName(chain[depth].name), chain[depth].path, int(depth), true);
+        addEntry(shownName(chain[depth].name), chain[depth].path, int(depth), true);
     for (const std::string &sub : m_subfolders)
-        addEntry(decodedName(sub), joinPath(m_folder, sub), int(chain.size()), false);
+        addEntry(shownName(sub), joinPath(m_folder, sub), int(chain.size()), false);
     setCurrentRow(int(chain.size()) - 1);
 }
 

@@ -195,7 +195,7 @@ void TFileListBox::focusInEvent(QFocusEvent *event)
 void TFileListBox::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
-    setViewportMargins(0, 0, 0, partRowHeight(this, ItemHeight));
+    setViewportMargins(0, 0, frameGuard(this), partRowHeight(this, ItemHeight));
 }
 
 void TFileListBox::focusOutEvent(QFocusEvent *event)

@@ -5,6 +5,7 @@
 #include "controls/HandlerGuard.h"
 #include "controls/TRxSpinButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyle>
@@ -89,6 +90,12 @@ TRxSpinEdit::TRxSpinEdit(QWidget *parent) : QLineEdit(parent), m_button(new TRxS
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setText(QStringLiteral("0"));
     connect(this, &QLineEdit::textChanged, this, &TRxSpinEdit::changed);
+    connect(this, &QLineEdit::textChanged, this, guardedSlot([this] {
+                if (!QAccessible::isActive())
+                    return;
+                QAccessibleValueChangeEvent event(this, double(Value()));
+                QAccessible::updateAccessibility(&event);
+            }));
     connect(m_button, &TRxSpinButton::stepRequested, this, guardedSlot([this](int direction) {
                 if (!hasFocus())
                     setFocus(Qt::MouseFocusReason);
@@ -198,12 +205,26 @@ void TRxSpinEdit::focusOutEvent(QFocusEvent *event)
     // Switching to another application or opening a menu does not leave the field.
     const bool leavesField =
         event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-    if (leavesField) {
-        const long double value = Value();
-        if (clamped(value) != value)
-            setValue(value);
-    }
+    if (leavesField)
+        settle();
     QLineEdit::focusOutEvent(event);
+}
+
+// Text dropped onto the field without its focus would never see the focus leave, so it is
+// settled at once; a drop while the field has the focus waits for the leave like typed text.
+void TRxSpinEdit::dropEvent(QDropEvent *event)
+{
+    const bool focused = hasFocus();
+    QLineEdit::dropEvent(event);
+    if (!focused)
+        settle();
+}
+
+void TRxSpinEdit::settle()
+{
+    const long double value = Value();
+    if (clamped(value) != value)
+        setValue(value);
 }
 
 void TRxSpinEdit::resizeEvent(QResizeEvent *event)

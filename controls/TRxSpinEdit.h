@@ -9,7 +9,8 @@ class TRxSpinButton;
 // Stand-in for the RX spin edit: a whole-number field with a diagonal up/down button
 // (object name "spinButton"). Takes at most 4 characters, centred; typed characters other
 // than signs and digits are refused with a beep; Up and Down step; Enter is swallowed and Esc
-// left to the window; leaving the field puts an out-of-range number into range.
+// left to the window; leaving the field puts an out-of-range number into range, and so does a
+// drop onto the field while it has no focus.
 // Starts at MinValue 0, MaxValue 100, Increment 1, text "0".
 class TRxSpinEdit : public QLineEdit
 {
@@ -49,9 +50,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     long double clamped(long double value) const;
+    // Puts an out-of-range number into range, as leaving the field does.
+    void settle();
     void placeButton();
 
     long double m_minValue = 0;

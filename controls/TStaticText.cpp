@@ -6,9 +6,14 @@
 
 TStaticText::TStaticText(QWidget *parent) : QLabel(parent) {}
 
+void TStaticText::click()
+{
+    emit clicked();
+}
+
 void TStaticText::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+        click();
 }

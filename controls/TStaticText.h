@@ -11,6 +11,9 @@ class TStaticText : public QLabel
 public:
     explicit TStaticText(QWidget *parent = nullptr);
 
+    // What a click does (a screen reader presses the link this way).
+    void click();
+
 signals:
     void clicked();
 

@@ -12,12 +12,16 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
+  # The help window's taskbar state, set on Qt's own X11 connection.
+  libxcb1-dev
   # Collation keys as bytes from the collator Qt itself uses.
   libicu-dev
   # The SVG icon engine: the application icon is an SVG.
   libqt6svg6
   # Sans faces with Cyrillic that keep the fixed pixel layout (condensed in -extra).
   fonts-dejavu-core fonts-dejavu-extra
+  # Glyphs for the symbols that stand for control characters in names (U+2400 to U+2421).
+  fonts-symbola
   # The Russian texts of Qt's own dialogs.
   qt6-translations-l10n
   # The PNG icons, rendered from the SVG at build time.

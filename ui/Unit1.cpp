@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Unit1.h"
 
+#include "controls/AccessibleControls.h"
 #include "controls/BusyCursor.h"
 #include "controls/FolderPath.h"
 #include "controls/HandlerGuard.h"
 #include "controls/InputBlocker.h"
+#include "controls/NameCollation.h"
 #include "controls/NameOrder.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TDriveComboBox.h"
@@ -100,6 +102,20 @@ QString countCaption(int count)
     return QStringLiteral("Всего %1 файлов").arg(count);
 }
 
+// A screen reader tells the panes' controls apart by the pane's caption.
+QString paneName(const QString &what, int side)
+{
+    return what + (side == 1 ? QStringLiteral(" — Откуда") : QStringLiteral(" — Куда"));
+}
+
+// The preview's lines, "Начальн" and "Конечн" before the first and the last new name.
+QString previewName(const QString &preview)
+{
+    const QStringList lines = preview.split(QLatin1Char('\n'));
+    return QStringLiteral("Начальн: %1; Конечн: %2")
+        .arg(lines.value(0), lines.size() > 2 ? lines.value(2) : QString());
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QWidget(parent), m_nameOrder(std::make_shared<NameOrder>())
@@ -165,6 +181,12 @@ TForm1::Pane TForm1::createPane(int side, int left, const QString &caption,
     count->setTextFormat(Qt::PlainText);
     // The face here is wider than the one the box was sized for: a six-digit count must fit.
     count->setFont(fittedFont(count->font(), countCaption(999999), count->width()));
+    box->setAccessibleName(caption.trimmed());
+    drives->setAccessibleName(paneName(QStringLiteral("Диск"), side));
+    folders->setAccessibleName(paneName(QStringLiteral("Папки"), side));
+    files->setAccessibleName(paneName(QStringLiteral("Файлы"), side));
+    mask->setAccessibleName(paneName(QStringLiteral("Маска файлов"), side));
+    count->setAccessibleName(paneName(count->text(), side));
     useWindowColour(drives);
     useWindowColour(folders);
     useWindowColour(files);
@@ -193,6 +215,12 @@ void TForm1::createNameOptions()
     RxSpin_Numb->setMaxLength(4);
     RxSpin_Numb->setAlignment(Qt::AlignCenter);
     RxSpin_Numb->setValue(1);
+    // One label captions both fields: "Нач симв" on its first line, "Нач номер" on its third.
+    Lab_Simv->setAccessibleName(QStringLiteral("Нач симв, Нач номер"));
+    Lab_Simv->setBuddy(Edit_Simv);
+    setAccessibleLabel(RxSpin_Numb, Lab_Simv);
+    Edit_Simv->setAccessibleName(QStringLiteral("Нач симв"));
+    RxSpin_Numb->setAccessibleName(QStringLiteral("Нач номер"));
 }
 
 void TForm1::createModeControls()
@@ -214,6 +242,9 @@ void TForm1::createPreview()
                                 QStringLiteral("Начальн\r\n\r\nКонечн"));
     Lab_File = createLinesLabel(GBox_Name, QStringLiteral("Lab_File"), QRect(64, 24, 110, 40),
                                 QStringLiteral("1\r\n\r\n2"));
+    Lab_Name->setAccessibleName(QStringLiteral("Начальн, Конечн"));
+    Lab_Name->setBuddy(Lab_File);
+    Lab_File->setAccessibleName(previewName(Lab_File->text()));
 }
 
 void TForm1::createExtensionChoice()
@@ -224,6 +255,7 @@ void TForm1::createExtensionChoice()
     RGroup->setItemIndex(0);
     Edit_Mask = createEdit(this, QStringLiteral("Edit_Mask"), QRect(278, 302, 36, 20),
                            QStringLiteral("bmp"), 8);
+    Edit_Mask->setAccessibleName(QStringLiteral("Расширение нового файла — Другое"));
     Edit_Mask->setEnabled(false);
 }
 
@@ -233,6 +265,7 @@ void TForm1::createCloseButtons()
                              QStringLiteral("Закрыть"), buttonFont());
     BitBtn1 = createButton(this, QStringLiteral("BitBtn1"), QRect(182, 88, 28, 28),
                            QStringLiteral("==>"), windowFont());
+    BitBtn1->setAccessibleName(QStringLiteral("Папка назначения = исходная"));
 }
 
 void TForm1::connectHandlers()
@@ -262,13 +295,11 @@ void TForm1::setTabOrders()
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
-// Owned by this window (its transient parent), the help window is the program's secondary
-// window rather than a second program window, while keeping its own frame, place and size.
+// No transient of this window, which would keep it above: the help window goes behind this one
+// like any other window, and keeps out of the taskbar itself.
 void TForm1::setHelpWindow(QWidget *helpWindow)
 {
     m_helpWindow = helpWindow;
-    if (helpWindow)
-        helpWindow->setParent(this, helpWindow->windowFlags() | Qt::Window);
 }
 
 void TForm1::FormCreate()
@@ -279,12 +310,14 @@ void TForm1::FormCreate()
 void TForm1::FLBox1Change()
 {
     Lab1->setText(countCaption(FLBox1->count()));
+    Lab1->setAccessibleName(paneName(Lab1->text(), 1));
     RxSpin_NumbChange();
 }
 
 void TForm1::FLBox2Change()
 {
     Lab2->setText(countCaption(FLBox2->count()));
+    Lab2->setAccessibleName(paneName(Lab2->text(), 2));
     RxSpin_NumbChange();
 }
 
@@ -305,7 +338,11 @@ void TForm1::BitBtn1Click()
 
 void TForm1::RxSpin_NumbChange()
 {
-    Lab_File->setText(captionText(fromBytes(MakePreviewText(nameRule()))));
+    // Control characters of the prefix show as symbols; the rule's line breaks stay breaks.
+    TNameRule shown = nameRule();
+    shown.Prefix = toBytes(withVisibleControls(Edit_Simv->text()));
+    Lab_File->setText(captionText(fromBytes(MakePreviewText(shown))));
+    Lab_File->setAccessibleName(previewName(Lab_File->text()));
 }
 
 void TForm1::RGroupClick()
@@ -343,6 +380,19 @@ void TForm1::But_StartClick()
     beginRun();
     const auto end = qScopeGuard([this, focused] { endRun(focused); });
     runBatch(batchSettings());
+    rereadLists();
+}
+
+// Both lists read again; where they show one folder, as in a rename in place, one enumeration
+// serves both, as at start-up.
+void TForm1::rereadLists()
+{
+    if (FLBox1->Directory() == FLBox2->Directory()) {
+        SharedListing listing =
+            std::make_shared<std::vector<FolderEntry>>(FolderReader().entries(FLBox1->Directory()));
+        FLBox1->offerListing(FLBox1->Directory(), listing);
+        FLBox2->offerListing(FLBox2->Directory(), std::move(listing));
+    }
     FLBox1->Update();
     FLBox2->Update();
 }
@@ -368,11 +418,15 @@ void TForm1::endRun(const QPointer<QWidget> &focused)
 void TForm1::runBatch(const TBatchSettings &settings)
 {
     // The window keeps repainting during a long run; its input waits to be dropped at the end.
+    // The source list's current item shows the position reached, the last one included.
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    RunBatch(settings, FLBox1->fullPaths(), [&sinceRepaint](std::size_t) {
-        if (sinceRepaint.elapsed() < RepaintInterval)
+    const std::vector<std::string> sources = FLBox1->fullPaths();
+    const std::size_t last = sources.size() - 1;
+    RunBatch(settings, sources, [this, &sinceRepaint, last](std::size_t position) {
+        if (sinceRepaint.elapsed() < RepaintInterval && position != last)
             return;
+        FLBox1->setItemIndex(int(position));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         sinceRepaint.restart();
     });

@@ -74,6 +74,7 @@ private:
     void beginRun();
     void endRun(const QPointer<QWidget> &focused);
     void runBatch(const TBatchSettings &settings);
+    void rereadLists();
     void setRunControlsEnabled(bool enabled);
 
     QGroupBox *GBox1 = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/Author.h"
 #include "ui/HelpLinks.h"
 #include "ui/HelpText.h"
+#include "ui/TaskbarState.h"
 #include "ui/WindowLook.h"
 
 #include <QDesktopServices>
@@ -148,6 +149,7 @@ void TForm2::createMemos()
     Memo1->verticalScrollBar()->setPalette(classicPalette());
     Memo1->setTabChangesFocus(true);
     Memo1->setPlainText(usageText());
+    Memo1->setAccessibleName(QStringLiteral("Как пользоваться программой"));
     Memo1->installEventFilter(this);
 
     Memo2 = createMemo(this, QStringLiteral("Memo2"));
@@ -161,6 +163,7 @@ void TForm2::createMemos()
     frame.setColor(QPalette::WindowText, Qt::black);
     Memo2->setPalette(frame);
     Memo2->setPlainText(headerText());
+    Memo2->setAccessibleName(QStringLiteral("Город и дата"));
     // The header is no tab stop and shows neither a text cursor nor a selection.
     Memo2->setFocusPolicy(Qt::ClickFocus);
     Memo2->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -172,6 +175,8 @@ void TForm2::createStaticTexts()
 {
     SText_PName = new QLabel(QString::fromUtf8(ApplicationTitle), this);
     SText_PName->setObjectName(QStringLiteral("SText_PName"));
+    SText_PName->setAccessibleName(QStringLiteral("Название программы: ") +
+                                   QString::fromUtf8(ApplicationTitle));
     QFont titleFont = vclFont(QStringLiteral("Times New Roman"), 20);
     titleFont.setBold(true);
     SText_PName->setFont(titleFont);
@@ -193,6 +198,9 @@ void TForm2::FormCreate()
     SText_Site->setText(host);
     SText_Site->setToolTip(QStringLiteral("Посетить сайт:  ") + host);
     SText_Post->setToolTip(QStringLiteral("Написать мне:  ") + QString::fromUtf8(AuthorEmail));
+    // The hints say what the links are for; a screen reader has no pointer to show them.
+    SText_Site->setAccessibleName(SText_Site->toolTip().simplified());
+    SText_Post->setAccessibleName(SText_Post->toolTip().simplified());
 }
 
 void TForm2::SText_SiteClick()
@@ -215,6 +223,12 @@ void TForm2::FormKeyDown(const QKeyEvent *event)
 void TForm2::Memo2Enter()
 {
     Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm2::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    skipTaskbar(this);
 }
 
 // The window sees every key before the control that has the focus, and lets it through.

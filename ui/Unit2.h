@@ -9,7 +9,8 @@ class QLabel;
 class TStaticText;
 
 // The help window: the usage text under a header panel with the two links. Closing it only
-// hides it, so it comes back as it was, in the same place and scrolled as before.
+// hides it, so it comes back as it was, in the same place and scrolled as before. A window of
+// its own beside the main one (it may go behind it), kept out of the taskbar.
 class TForm2 : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // One taskbar entry, the main window's: the state is set again at every show.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createMemos();

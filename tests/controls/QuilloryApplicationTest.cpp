@@ -61,6 +61,12 @@ TEST(QuilloryApplicationTextTest, TheBoxTextEndsInAFullStopAfterALetterBeyondAsc
     EXPECT_EQ(ErrorBox::text(QStringLiteral("Done.")), QStringLiteral("Done."));
 }
 
+// A file name in a message shows its control characters as the symbols the lists use.
+TEST(QuilloryApplicationTextTest, TheBoxTextShowsControlCharactersAsSymbols)
+{
+    EXPECT_EQ(ErrorBox::text(QStringLiteral("a\nb\tc")), QStringLiteral("a\u2424b\u2409c."));
+}
+
 struct HandlerErrorCase
 {
     std::string name;

@@ -352,3 +352,53 @@ TEST(TDirectoryListBox, PanesBuiltFromOneListingShowItAndLaterReadsEnumerateAfre
         EXPECT_EQ(files->itemText(0), QStringLiteral("on-disk.txt"));
     }
 }
+
+namespace {
+
+// Pixels of the current row's top and bottom edges in the colour given.
+int edgePixels(const QImage &image, const QRect &row, const QColor &colour)
+{
+    int found = 0;
+    for (int x = row.left(); x <= row.right(); ++x) {
+        for (int y : {row.top(), row.bottom()})
+            found += image.pixelColor(x, y) == colour ? 1 : 0;
+    }
+    return found;
+}
+
+} // namespace
+
+// The current row shows the focus as the classic dotted rectangle in its text colour, clear
+// against the selection, and only while the list has the focus.
+TEST_F(TDirectoryListBoxTest, TheCurrentRowShowsADottedFocusRectangleOnlyWithTheFocus)
+{
+    dirList.resize(148, 84);
+    dirList.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dirList));
+    // The entry is drawn, selection and all, indented by its depth.
+    const QRect row =
+        dirList.visualItemRect(dirList.currentItem()).adjusted(8 * (depth - 1), 0, 0, 0);
+    ASSERT_TRUE(row.isValid());
+    const QColor text = dirList.palette().color(QPalette::Active, QPalette::HighlightedText);
+
+    dirList.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dirList.hasFocus(); }));
+    const QImage focused = dirList.viewport()->grab().toImage();
+    // Every other pixel along both edges: half of them.
+    EXPECT_GE(edgePixels(focused, row, text), row.width() - 2);
+    EXPECT_LE(edgePixels(focused, row, text), row.width() + 2);
+
+    dirList.clearFocus();
+    ASSERT_FALSE(dirList.hasFocus());
+    const QImage unfocused = dirList.viewport()->grab().toImage();
+    EXPECT_EQ(edgePixels(unfocused, row, text), 0);
+}
+
+TEST_F(TDirectoryListBoxTest, ShowsControlCharactersOfAFolderNameAsSymbols)
+{
+    folder.folder("x\ny");
+    dirList.setDirectory(folder.path() + "/x\ny");
+    const QString shown = dirList.currentItem()->text();
+    EXPECT_EQ(shown, QStringLiteral("x\u2424y"));
+    EXPECT_EQ(dirList.Directory(), folder.path() + "/x\ny");
+}

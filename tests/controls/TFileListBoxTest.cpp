@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TFileListBox.h"
 
+#include "controls/TDirectoryListBox.h"
 #include "support/BoxAnswerer.h"
 #include "support/CaseName.h"
 #include "support/ExpectIoError.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -603,3 +605,64 @@ TEST(TFileListBox, ShowsAFocusRectangleOnTheFirstRowWhileNothingIsSelected)
 }
 
 } // namespace
+
+// A newline or another control character in a name shows as a visible symbol, so such names can
+// be told apart; the name itself stays the bytes the file system gave.
+TEST(TFileListBox, ShowsControlCharactersOfANameAsSymbols)
+{
+    TempFolder folder;
+    folder.write("a\nb.txt");
+    folder.write("a\x01"
+                 "c.txt");
+    TFileListBox list;
+    list.setDirectory(folder.path());
+    list.ensureRead();
+    ASSERT_EQ(list.count(), 2);
+    std::map<std::string, QString> shown;
+    for (int row = 0; row < list.count(); ++row)
+        shown[list.itemName(row)] = list.model()->index(row, 0).data().toString();
+    EXPECT_EQ(shown["a\nb.txt"], QStringLiteral("a\u2424b.txt"));
+    EXPECT_EQ(shown["a\x01"
+                    "c.txt"],
+              QStringLiteral("a\u2401c.txt"));
+}
+
+// At a fractional scale factor (ctest runs this again with QT_SCALE_FACTOR=1.5) the list's
+// contents stay inside its frame: the frame's right line is drawn whole, like its left one.
+TEST(ListFrames, StayWholeAtAnyScale)
+{
+    TempFolder folder;
+    for (const char *name : {"a.txt", "b.txt"})
+        folder.write(name);
+    WorkingFolder cwd(folder.path());
+    QWidget window;
+    auto *files = new TFileListBox(&window);
+    files->setGeometry(16, 137, 148, 69);
+    auto *folders = new TDirectoryListBox(&window);
+    folders->setGeometry(16, 48, 148, 84);
+    for (QWidget *list : {static_cast<QWidget *>(files), static_cast<QWidget *>(folders)}) {
+        QPalette palette = list->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        list->setPalette(palette);
+    }
+    window.resize(200, 220);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QWidget *list : {static_cast<QWidget *>(files), static_cast<QWidget *>(folders)}) {
+        SCOPED_TRACE(list->metaObject()->className());
+        const QImage image = window.grab(list->geometry()).toImage();
+        const int right = image.width() - 1;
+        // Rows where the line of the left edge's colour is missing within the right edge's
+        // last device pixels (a cosmetic line lies one pixel in at whole scale factors).
+        int missing = 0;
+        for (int y = image.height() / 4; y < 3 * image.height() / 4; ++y) {
+            const QColor frame = image.pixelColor(0, y);
+            bool found = false;
+            for (int x = right - 2; x <= right; ++x)
+                found = found || image.pixelColor(x, y) == frame;
+            missing += found ? 0 : 1;
+        }
+        EXPECT_EQ(missing, 0) << "scale " << list->devicePixelRatioF() << ", image "
+                              << image.width() << "x" << image.height();
+    }
+}

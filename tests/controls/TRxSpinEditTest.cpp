@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -669,4 +670,40 @@ TEST_F(TRxSpinEditTest, AModalWindowEndsTheHold)
     EXPECT_EQ(button->pressedPart(), TRxSpinButton::Part::None);
     modal.close();
     QTest::mouseRelease(button, Qt::LeftButton, {}, upPoint());
+}
+
+namespace {
+
+void drop(QWidget *target, const QString &text, const QPoint &at)
+{
+    QMimeData data;
+    data.setText(text);
+    // The drop goes where the drag entered, as the application routes it.
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+// A drop needs no focus, so no leave of the field would ever put it into range: it goes into
+// range at once, by the rule of typed text ("-5" dropped before "1" gives -51, then 0).
+TEST_F(TRxSpinEditTest, TextDroppedWithoutTheFocusEndsInRange)
+{
+    other->setFocus();
+    ASSERT_FALSE(spin->hasFocus());
+    drop(spin, QStringLiteral("-5"), QPoint(2, spin->height() / 2));
+    EXPECT_EQ(spin->text(), QStringLiteral("0"));
+    EXPECT_EQ(double(spin->Value()), 0.0);
+}
+
+// With the focus in the field the drop is like typing: range waits for the leave.
+TEST_F(TRxSpinEditTest, TextDroppedIntoTheFocusedFieldGoesIntoRangeWhenItIsLeft)
+{
+    enterText(QStringLiteral("1"));
+    drop(spin, QStringLiteral("-"), QPoint(2, spin->height() / 2));
+    EXPECT_EQ(spin->text(), QStringLiteral("-1"));
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(spin->text(), QStringLiteral("0"));
 }

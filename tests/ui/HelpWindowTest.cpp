@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 #include "ui/Author.h"
 #include "ui/HelpText.h"
+#include "ui/TaskbarState.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -256,9 +257,9 @@ TEST(HelpWindow, EscHidesItAndTheHelpButtonBringsItBackAsItWas)
     }
 }
 
-// One program, one taskbar entry: the help window belongs to the main window (a transient
-// window to the window manager) with its own frame, place and size, and a run leaves it alone.
-TEST(HelpWindow, IsAWindowOfTheMainWindowThatARunLeavesAlone)
+// A window of its own beside the main window, which it may go behind (no transient of it), with
+// its own frame, place and size; a run leaves it alone.
+TEST(HelpWindow, IsAWindowOfItsOwnThatARunLeavesAlone)
 {
     TempFolder root;
     root.write("a.txt", "a");
@@ -266,17 +267,19 @@ TEST(HelpWindow, IsAWindowOfTheMainWindowThatARunLeavesAlone)
     TForm1 main;
     TForm2 help;
     main.setHelpWindow(&help);
-    EXPECT_EQ(help.parentWidget(), &main);
+    EXPECT_EQ(help.parentWidget(), nullptr);
     EXPECT_TRUE(help.isWindow());
     EXPECT_TRUE(help.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(help.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(help.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(help.windowType(), Qt::Window);
     EXPECT_FALSE(help.isVisible());
 
     ASSERT_TRUE(showActive(&main));
     QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
     ASSERT_TRUE(waitForFocus(&help));
     ASSERT_NE(help.windowHandle(), nullptr);
-    EXPECT_EQ(help.windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(help.windowHandle()->transientParent(), nullptr);
     EXPECT_EQ(help.size(), QSize(392, 423));
 
     ASSERT_TRUE(showActive(&main));
@@ -286,6 +289,27 @@ TEST(HelpWindow, IsAWindowOfTheMainWindowThatARunLeavesAlone)
     EXPECT_EQ(visibleFiles(root.path()), QStringList({"1.txt"}));
     EXPECT_TRUE(helpEnabledDuringRun);
     EXPECT_TRUE(help.isVisible());
+}
+
+// One taskbar entry, the main window's: the help window asks the window manager to leave it
+// out, at every show, since the state goes when the window is hidden.
+TEST(HelpWindow, CarriesTheSkipTaskbarStateAtEveryShow)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display (QT_QPA_PLATFORM=xcb with DISPLAY set); the platform "
+                     << "is " << QGuiApplication::platformName().toStdString();
+    TForm1 main;
+    TForm2 help;
+    main.setHelpWindow(&help);
+    ASSERT_TRUE(showActive(&main));
+    EXPECT_FALSE(skipsTaskbar(&main));
+    for (int show = 0; show < 2; ++show) {
+        SCOPED_TRACE(show);
+        QTest::mouseClick(child<QPushButton>(main, "But_Help"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return skipsTaskbar(&help); }));
+        help.hide();
+    }
 }
 
 // Centred on the desktop frame and all, not the client area alone.

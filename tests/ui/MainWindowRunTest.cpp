@@ -11,10 +11,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -287,6 +292,61 @@ TEST_F(MainWindowRun, ErrorInTheReReadStillEnablesTheControls)
     expectControlsEnabled(false);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(visibleFiles(m_root / "dst").isEmpty());
+}
+
+// A run that cannot write its journal touches nothing and says why in the error box.
+TEST_F(MainWindowRun, AJournalThatCannotBeWrittenIsReportedAndNothingIsTouched)
+{
+    ASSERT_NE(qobject_cast<QuilloryApplication *>(qApp), nullptr);
+    openWindow();
+    setDestination(QStringLiteral("dst"));
+    const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
+    // No folder can be made under a device file.
+    qputenv("XDG_STATE_HOME", "/dev/null/state");
+
+    BoxAnswerer answers({QMessageBox::Ok});
+    clickStart();
+    ASSERT_EQ(answers.boxes().size(), 1u);
+    const BoxAnswerer::Box &box = answers.boxes().at(0);
+    EXPECT_EQ(box.title, QStringLiteral("Quillory  ver 1.0"));
+    EXPECT_EQ(box.text, QStringLiteral("Не удалось записать журнал переименования: ") +
+                            QString::fromLocal8Bit(std::strerror(ENOTDIR)) + QStringLiteral("."));
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+    EXPECT_EQ(visibleFiles(m_root / "src"), QStringList({"C.png", "a.txt", "b.JPG"}));
+    EXPECT_TRUE(visibleFiles(m_root / "dst").isEmpty());
+    expectControlsEnabled(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The source list's current item follows the run from the first position to the last.
+TEST_F(MainWindowRun, TheSourceListSelectsEachPositionUpToTheLast)
+{
+    openWindow();
+    setDestination(QStringLiteral("dst"));
+    QTest::mouseClick(child<QWidget>(*m_form, "CBox_Del"), Qt::LeftButton, {}, QPoint(6, 10));
+    auto *list = child<TFileListBox>(*m_form, "FLBox1");
+    std::vector<int> selected;
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::currentChanged, list,
+                     [&](const QModelIndex &current) {
+                         if (current.isValid() && list->selectionModel()->isSelected(current))
+                             selected.push_back(current.row());
+                     });
+    clickStart();
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back(), 2);
+    EXPECT_TRUE(std::is_sorted(selected.begin(), selected.end()));
+    EXPECT_EQ(visibleFiles(m_root / "dst").size(), 3);
+}
+
+// The preview shows a control character of the prefix as its symbol, the name it stands for
+// keeps the character itself.
+TEST_F(MainWindowRun, ThePreviewShowsControlCharactersAsSymbols)
+{
+    openWindow();
+    child<QLineEdit>(*m_form, "Edit_Simv")->setText(QStringLiteral("a\tb"));
+    EXPECT_EQ(text("Lab_File"), QStringLiteral("a\u2409b1\n\na\u2409b3"));
 }
 
 } // namespace
