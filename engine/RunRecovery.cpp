@@ -212,21 +212,24 @@ private:
     {
         const auto &members = m_record.plan.rings[number];
         const auto size = members.size();
-        for (std::size_t k = 0; k < size; ++k) {
-            if (!m_record.sourceIds[members[k]].exists())
-                return openedRing(members, k);
-        }
         const auto first = members[0];
-        const auto &firstId = m_record.sourceIds[first];
         const auto aside = RunAsidePath(m_record, number);
+        for (std::size_t k = 0; k < size; ++k) {
+            if (!m_record.sourceIds[members[k]].exists()) {
+                rescue(aside, m_record.sources[first]);
+                return openedRing(members, k);
+            }
+        }
+        const auto &firstId = m_record.sourceIds[first];
         if (!same(look(aside), firstId, aside)) {
             if (same(look(m_record.targets[first]), firstId, m_record.targets[first])) {
+                rescue(aside, m_record.sources[first]);
                 markRing(members);
                 return;
             }
             for (const auto i : members) {
                 if (!same(look(m_record.sources[i]), m_record.sourceIds[i], m_record.sources[i]))
-                    return;
+                    return rescue(aside, m_record.sources[first]);
             }
             // Nothing of the ring has moved yet: it turns now.
             if (const int error = m_fs.move(m_record.sources[first], aside, Replace::Never))
@@ -259,6 +262,14 @@ private:
             const auto k = (gone + size - step) % size;
             transfer(members[k], m_record.plan.groupOf[members[(k + 1) % size]]);
         }
+    }
+
+    // A file under the ring's hidden name that is not the one recorded is the run's all the
+    // same (the name is the run's own): it never stays hidden, and takes no name that is taken.
+    void rescue(const std::string &aside, const std::string &old)
+    {
+        if (look(aside).exists())
+            bringBack(aside, old, old);
     }
 
     // The set-aside file takes its target, else its old name, else a visible name beside.
@@ -323,6 +334,29 @@ bool placeVolumes(RunRecord &record, const PosixCalls &calls)
     return true;
 }
 
+// A trash other than the home trash lies at the top of the volume that holds the file it
+// takes: its top folder is on the target's device, and its parent on another (or it is "/").
+bool trashesAtVolumeTops(const RunRecord &record, const PosixCalls &calls, const std::string &home)
+{
+    for (const auto &u : record.unrelated) {
+        if (u.error || folderOf(folderOf(u.entry.filePath)) == folderOf(home + "/x"))
+            continue;
+        std::string_view trash = folderOf(folderOf(u.entry.filePath));
+        if (baseName(trash) != ".Trash-" + std::to_string(::geteuid()))
+            trash = folderOf(trash);
+        const std::string top(folderOf(trash));
+        struct stat topSt, parentSt, targetSt;
+        if (calls.stat(top.c_str(), &topSt) != 0 ||
+            calls.stat(std::string(folderOf(record.targets[u.position])).c_str(), &targetSt) != 0 ||
+            topSt.st_dev != targetSt.st_dev)
+            return false;
+        if (top != "/" && (calls.stat(std::string(folderOf(top)).c_str(), &parentSt) != 0 ||
+                           parentSt.st_dev == topSt.st_dev))
+            return false;
+    }
+    return true;
+}
+
 TrashPlaces trashPlacesOf(PosixFileSystem &fs)
 {
     return {fs.trash().homeTrash(), unsigned(::geteuid())};
@@ -338,7 +372,8 @@ bool readJournal(PosixFileSystem &fs, const std::string &path, RunRecord &record
         return false;
     }
     if (DecodeRunRecord(text, record) && RunRecordFault(record, trashPlacesOf(fs)).empty() &&
-        baseName(path) == "run-" + record.runId + ".journal")
+        baseName(path) == "run-" + record.runId + ".journal" &&
+        trashesAtVolumeTops(record, fs.calls(), fs.trash().homeTrash()))
         return true;
     (void)RefuseJournal(fs.calls(), path);
     fs.journal().keep();
