@@ -41,7 +41,7 @@ std::string_view targetsFault(const RunRecord &record)
     return {};
 }
 
-// A trash folder of the specification: the home trash, $topdir/.Trash/$uid or
+// One of the places a desktop's Trash may live: the home trash, $topdir/.Trash/$uid or
 // $topdir/.Trash-$uid.
 bool isTrashFolder(std::string_view folder, const TrashPlaces &trash)
 {

@@ -7,8 +7,8 @@
 
 struct RunRecord;
 
-// Where the Trash entries of a run may lie: the user's home trash, and the trash folders that
-// the freedesktop.org specification puts at the top of a volume for this user.
+// Where the Trash entries of a run may lie: the user's home trash, and this user's trash
+// folders at the top of a volume (.Trash/$uid, .Trash-$uid), as desktops share them.
 struct TrashPlaces
 {
     std::string homeTrash;
