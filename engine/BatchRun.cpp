@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int maxVisibleNames = 100;
-
 // Carries out a plan. A group's outcome decides whether a later target may enter the
 // name that its file bears: only once that file's content sits at its own target.
 class Executor
@@ -278,12 +276,7 @@ private:
             return finish(i, FileOutcome::Failed, error);
         if (m_fs.move(aside, m_targets[i], Replace::Never) == 0)
             return arrived(i);
-        // A name that is taken, or that fails for another reason, is passed over: the next
-        // one may take the file.
-        for (int number = 1; number <= maxVisibleNames; ++number) {
-            if (m_fs.move(aside, VisibleNameBeside(m_sources[i], number), Replace::Never) == 0)
-                break;
-        }
+        (void)MoveToVisibleName(m_fs, aside, m_sources[i]);
         m_groups[m_plan.groupOf[i]].gone = m_move;
         finish(i, FileOutcome::Failed, error);
     }

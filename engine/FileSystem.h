@@ -96,3 +96,9 @@ public:
     // that stayed.
     virtual std::vector<LateFailure> finishRun() { return {}; }
 };
+
+// Moves the file at from to the first free "name (n).ext" beside path, for content that can
+// take neither its own name nor its target and must not stay hidden or be lost. A name that
+// is taken, or that fails for another reason, is passed over: the next may take the file.
+[[nodiscard]] int MoveToVisibleName(FileSystem &fs, const std::string &from,
+                                    const std::string &path);

@@ -26,6 +26,15 @@ std::vector<std::pair<dev_t, ino_t>> identitiesOf(const PosixCalls &calls,
     return ids;
 }
 
+// Whether the open lock file is still the one under its name: a run that ended removed it.
+bool stillNamed(const PosixCalls &calls, int fd, const std::string &path)
+{
+    struct stat held, named;
+    return calls.fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+           calls.lstat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+           held.st_dev == named.st_dev;
+}
+
 } // namespace
 
 int FolderLocks::lock(const std::string &stateFolder, const std::vector<std::string> &folders)
@@ -58,9 +67,7 @@ int FolderLocks::take(const std::string &path)
         int error = 0;
         while (m_calls.flock(fd, LOCK_EX) != 0 && !error)
             error = errno == EINTR ? 0 : errno;
-        struct stat held, named;
-        if (!error && m_calls.fstat(fd, &held) == 0 && m_calls.lstat(path.c_str(), &named) == 0 &&
-            held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+        if (!error && stillNamed(m_calls, fd, path)) {
             m_held.push_back({fd, path});
             return 0;
         }
@@ -95,10 +102,7 @@ void RemoveStaleFolderLocks(const PosixCalls &calls, const std::string &stateFol
         const int fd = calls.open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
         if (fd < 0)
             continue;
-        struct stat held, named;
-        if (calls.flock(fd, LOCK_EX | LOCK_NB) == 0 && calls.fstat(fd, &held) == 0 &&
-            S_ISREG(held.st_mode) && calls.lstat(path.c_str(), &named) == 0 &&
-            held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+        if (calls.flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(calls, fd, path))
             calls.unlink(path.c_str());
         calls.close(fd);
     }

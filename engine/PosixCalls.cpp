@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/xattr.h>
@@ -84,4 +85,17 @@ int SyncFolder(const PosixCalls &calls, const std::string &folder)
     const int error = calls.fsync(fd) == 0 ? 0 : errno;
     calls.close(fd);
     return error;
+}
+
+FolderVolume VolumeOf(const PosixCalls &calls, const std::string &folder)
+{
+    struct stat st;
+    struct statfs fs;
+    if (calls.stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        calls.statfs(folder.c_str(), &fs) != 0)
+        return {};
+    std::uint64_t fsid = 0;
+    static_assert(sizeof fs.f_fsid == sizeof fsid);
+    std::memcpy(&fsid, &fs.f_fsid, sizeof fsid);
+    return {std::uint64_t(st.st_dev), fsid, std::uint64_t(st.st_ino)};
 }

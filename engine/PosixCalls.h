@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/FileIdentity.h"
+
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -43,3 +45,6 @@ struct PosixCalls
 
 // Flushes a folder's entries (the names made, renamed or removed in it) through calls.
 [[nodiscard]] int SyncFolder(const PosixCalls &calls, const std::string &folder);
+
+// The volume a folder is on now; nothing known where it cannot be looked at.
+FolderVolume VolumeOf(const PosixCalls &calls, const std::string &folder);

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -24,8 +23,6 @@
 namespace {
 
 constexpr long fuseMagic = 0x65735546;
-// Visible names tried for a file that can take no other: "name (1).ext" and on.
-constexpr int MaxVisibleNames = 999;
 
 class FileDescriptor
 {
@@ -197,22 +194,10 @@ int PosixFileSystem::lockFolders(const std::vector<std::string> &folders)
     return m_locks.lock(RunJournalFolder(), folders);
 }
 
-FolderVolume PosixFileSystem::volumeOf(const std::string &folderPath)
-{
-    struct stat st;
-    struct statfs fs;
-    if (m_calls.stat(folderPath.c_str(), &st) != 0 || m_calls.statfs(folderPath.c_str(), &fs) != 0)
-        return {};
-    std::uint64_t fsid = 0;
-    static_assert(sizeof fs.f_fsid == sizeof fsid);
-    std::memcpy(&fsid, &fs.f_fsid, sizeof fsid);
-    return {std::uint64_t(st.st_dev), fsid, std::uint64_t(st.st_ino)};
-}
-
 int PosixFileSystem::beginRun(RunRecord &record)
 {
     for (auto &folder : record.folders)
-        folder.volume = volumeOf(folder.path);
+        folder.volume = VolumeOf(m_calls, folder.path);
     if (const int error =
             m_journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)))
         return error;
@@ -286,12 +271,7 @@ int PosixFileSystem::setAsideVisibly(const std::string &path)
         return errno == ENOENT ? 0 : errno;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
-    for (int n = 1; n <= MaxVisibleNames; ++n) {
-        const int error = rename(path, VisibleNameBeside(path, n), Replace::Never);
-        if (error != EEXIST)
-            return error;
-    }
-    return EEXIST;
+    return MoveToVisibleName(*this, path, path);
 }
 
 // The unrelated file at the target and the new file trade names in one step, so the name is
@@ -455,10 +435,12 @@ std::vector<LateFailure> PosixFileSystem::finishRun()
         m_calls.unlink(temp.c_str());
     m_staged.clear();
     int flushError = 0;
-    for (const auto &folderPath : m_touched) {
-        if (const int error = syncFolder(folderPath); error && !flushError)
+    const auto flushed = [&flushError](int error) {
+        if (!flushError)
             flushError = error;
-    }
+    };
+    for (const auto &folderPath : m_touched)
+        flushed(syncFolder(folderPath));
     m_touched.clear();
     m_lastTouched.clear();
     std::vector<LateFailure> failures;
@@ -475,12 +457,9 @@ std::vector<LateFailure> PosixFileSystem::finishRun()
             sourceFolders.emplace(folderOf(removal.source));
     }
     m_removals.clear();
-    for (const auto &folderPath : sourceFolders) {
-        if (const int error = syncFolder(folderPath); error && !flushError)
-            flushError = error;
-    }
-    if (const int error = m_trash.flush(); error && !flushError)
-        flushError = error;
+    for (const auto &folderPath : sourceFolders)
+        flushed(syncFolder(folderPath));
+    flushed(m_trash.flush());
     if (flushError || m_journal.remove() != 0)
         m_journal.keep();
     m_locks.release();

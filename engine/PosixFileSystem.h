@@ -95,7 +95,6 @@ private:
               const Staging &staging);
     int exchangeIntoPlace(const std::string &from, const std::string &to, const TrashEntry &entry);
     int setAsideVisibly(const std::string &path);
-    FolderVolume volumeOf(const std::string &folderPath);
     int moveAcross(const std::string &from, const std::string &to, Replace replace,
                    const Staging &staging);
     bool sameFolder(const std::string &from, const std::string &to);

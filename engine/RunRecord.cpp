@@ -397,8 +397,12 @@ std::string SealRunRecord(std::string_view body)
 
 bool DecodeRunRecord(std::string_view text, RunRecord &record)
 {
-    for (auto at = text.find(header); at != std::string_view::npos;
-         at = text.find(header, at + 1)) {
+    // Two copies are written; a few more headers (a name may hold the word) are looked at,
+    // but not so many that a forged text could keep the start busy checksumming.
+    constexpr int maxCopies = 8;
+    int tried = 0;
+    for (auto at = text.find(header); at != std::string_view::npos && tried < maxCopies;
+         at = text.find(header, at + 1), ++tried) {
         if (decodeCopy(text.substr(at), record))
             return true;
     }

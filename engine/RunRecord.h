@@ -21,19 +21,6 @@ struct UnrelatedFile
     int error = 0;
 };
 
-// What a folder of the run was on when the run began: a volume plugged in again may come
-// back under another device number, and another volume may take the old one. fsid is the
-// file system's own id (statfs), 0 where the volume gives none.
-struct FolderVolume
-{
-    std::uint64_t device = 0;
-    std::uint64_t fsid = 0;
-    std::uint64_t inode = 0; // of the folder; 0: not looked at
-
-    bool known() const { return inode != 0; }
-    bool operator==(const FolderVolume &) const = default;
-};
-
 // A folder that holds sources or targets, ending in "/".
 struct RecordedFolder
 {

@@ -7,8 +7,10 @@
 #include "engine/TrashInfo.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,50 +43,24 @@ std::string_view targetsFault(const RunRecord &record)
     return {};
 }
 
-// One of the places a desktop's Trash may live: the home trash, $topdir/.Trash/$uid or
-// $topdir/.Trash-$uid.
-bool isTrashFolder(std::string_view folder, const TrashPlaces &trash)
-{
-    if (!trash.homeTrash.empty() && folder == withTrailingSlash(trash.homeTrash))
-        return true;
-    const auto uid = std::to_string(trash.uid);
-    for (const auto &tail : {"/.Trash/" + uid + "/", "/.Trash-" + uid + "/"}) {
-        if (folder.ends_with(tail) && isNormalFolderPrefix(folder))
-            return true;
-    }
-    return false;
-}
-
-bool isTrashEntry(const TrashEntry &entry, const TrashPlaces &trash)
-{
-    const auto name = baseName(entry.filePath);
-    const auto files = folderPrefix(entry.filePath);
-    if (!isSingleName(name) || !files.ends_with("/files/"))
-        return false;
-    const auto place = files.substr(0, files.size() - std::string_view("files/").size());
-    std::string info(place);
-    info += "info/";
-    info += name;
-    info += TrashInfoSuffix;
-    return entry.infoPath == info && isTrashFolder(place, trash);
-}
-
 std::string_view unrelatedFault(const RunRecord &record, const TrashPlaces &trash)
 {
-    std::set<std::pair<std::uint64_t, std::uint64_t>> moved;
-    if (record.deleteSource) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> moved;
+    if (record.deleteSource && !record.unrelated.empty()) {
         for (const auto &id : record.sourceIds) {
             if (id.exists())
-                moved.emplace(id.device, id.inode);
+                moved.emplace_back(id.device, id.inode);
         }
+        std::sort(moved.begin(), moved.end());
     }
     for (const auto &u : record.unrelated) {
         if (!u.identity.exists())
             return "an unrelated file with no identity";
         // A moved file's other link at a target is never recorded as unrelated.
-        if (moved.count({u.identity.device, u.identity.inode}))
+        if (std::binary_search(moved.begin(), moved.end(),
+                               std::pair(u.identity.device, u.identity.inode)))
             return "an unrelated file that is a source";
-        if (u.error == 0 && !isTrashEntry(u.entry, trash))
+        if (u.error == 0 && !TrashTopdir(u.entry, trash))
             return "a Trash entry outside a trash";
         if (u.error != 0 && !(u.entry == TrashEntry{}))
             return "a Trash entry for a file that no trash takes";
@@ -94,19 +70,44 @@ std::string_view unrelatedFault(const RunRecord &record, const TrashPlaces &tras
 
 std::string_view foldersFault(const RunRecord &record)
 {
+    std::set<std::string_view> named;
+    for (std::size_t i = 0; i < record.sources.size(); ++i) {
+        named.insert(folderPrefix(record.sources[i]));
+        named.insert(folderPrefix(record.targets[i]));
+    }
     for (const auto &folder : record.folders) {
-        const bool named =
-            std::any_of(record.sources.begin(), record.sources.end(),
-                        [&](const auto &p) { return folderPrefix(p) == folder.path; }) ||
-            std::any_of(record.targets.begin(), record.targets.end(),
-                        [&](const auto &p) { return folderPrefix(p) == folder.path; });
-        if (!named)
+        if (!named.count(folder.path))
             return "a folder that no source or target is in";
     }
     return {};
 }
 
 } // namespace
+
+// One of the places a desktop's Trash may live: the home trash, $topdir/.Trash/$uid or
+// $topdir/.Trash-$uid, with the entry's info file beside its file.
+std::optional<std::string> TrashTopdir(const TrashEntry &entry, const TrashPlaces &trash)
+{
+    const auto name = baseName(entry.filePath);
+    const auto files = folderPrefix(entry.filePath);
+    if (!isSingleName(name) || !files.ends_with("/files/"))
+        return std::nullopt;
+    const auto place = files.substr(0, files.size() - std::string_view("files/").size());
+    std::string info(place);
+    info += "info/";
+    info += name;
+    info += TrashInfoSuffix;
+    if (entry.infoPath != info)
+        return std::nullopt;
+    if (!trash.homeTrash.empty() && place == withTrailingSlash(trash.homeTrash))
+        return std::string();
+    const auto uid = std::to_string(trash.uid);
+    for (const auto &tail : {"/.Trash/" + uid + "/", "/.Trash-" + uid + "/"}) {
+        if (place.ends_with(tail) && isNormalFolderPrefix(place))
+            return std::string(place.substr(0, place.size() - tail.size() + 1));
+    }
+    return std::nullopt;
+}
 
 bool IsRunId(std::string_view id)
 {
@@ -125,10 +126,9 @@ std::string_view RunRecordFault(const RunRecord &record, const TrashPlaces &tras
         if (id.size < -1 || (id.inode == 0 && id.exists()))
             return "a source identity that no file has";
     }
-    for (const auto fault : {sourcesFault(record), targetsFault(record), foldersFault(record),
-                             unrelatedFault(record, trash)}) {
-        if (!fault.empty())
-            return fault;
+    for (const auto fault : {sourcesFault, targetsFault, foldersFault}) {
+        if (const auto why = fault(record); !why.empty())
+            return why;
     }
-    return {};
+    return unrelatedFault(record, trash);
 }

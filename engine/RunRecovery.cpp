@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -269,17 +267,23 @@ private:
     void rescue(const std::string &aside, const std::string &old)
     {
         if (look(aside).exists())
-            bringBack(aside, old, old);
+            sendHome(aside, old);
     }
 
     // The set-aside file takes its target, else its old name, else a visible name beside.
     void bringBack(const std::string &aside, const std::string &target, const std::string &old)
     {
-        int error = m_fs.move(aside, target, Replace::Never);
+        const int error = m_fs.move(aside, target, Replace::Never);
         if (error == EEXIST)
-            error = m_fs.move(aside, old, Replace::Never);
-        for (int n = 1; error == EEXIST && n < 1000; ++n)
-            error = m_fs.move(aside, VisibleNameBeside(old, n), Replace::Never);
+            return sendHome(aside, old);
+        note(error);
+    }
+
+    void sendHome(const std::string &aside, const std::string &old)
+    {
+        int error = m_fs.move(aside, old, Replace::Never);
+        if (error == EEXIST)
+            error = MoveToVisibleName(m_fs, aside, old);
         note(error);
     }
 
@@ -293,17 +297,6 @@ private:
     std::unordered_map<std::string, bool> m_keepsInodes;
 };
 
-std::uint64_t fileSystemId(const PosixCalls &calls, const std::string &folder)
-{
-    struct statfs fs;
-    if (calls.statfs(folder.c_str(), &fs) != 0)
-        return 0;
-    std::uint64_t id = 0;
-    static_assert(sizeof fs.f_fsid == sizeof id);
-    std::memcpy(&id, &fs.f_fsid, sizeof id);
-    return id;
-}
-
 // Whether every folder of the run is on the volume it was on, each found by its path, its
 // inode and the file system's id (or, where the volume gives none, its device number). A
 // volume that came back under another device number has its files' identities moved over.
@@ -314,15 +307,12 @@ bool placeVolumes(RunRecord &record, const PosixCalls &calls)
         const auto &was = folder.volume;
         if (!was.known())
             continue;
-        struct stat st;
-        if (calls.stat(folder.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-            std::uint64_t(st.st_ino) != was.inode)
-            return false;
-        const bool same = was.fsid != 0 ? fileSystemId(calls, folder.path) == was.fsid
-                                        : std::uint64_t(st.st_dev) == was.device;
+        const auto now = VolumeOf(calls, folder.path);
+        const bool same = now.inode == was.inode &&
+                          (was.fsid != 0 ? now.fsid == was.fsid : now.device == was.device);
         if (!same)
             return false;
-        deviceNow[was.device] = std::uint64_t(st.st_dev);
+        deviceNow[was.device] = now.device;
     }
     const auto move = [&deviceNow](FileIdentity &id) {
         if (const auto it = deviceNow.find(id.device); id.exists() && it != deviceNow.end())
@@ -336,18 +326,16 @@ bool placeVolumes(RunRecord &record, const PosixCalls &calls)
 
 // A trash other than the home trash lies at the top of the volume that holds the file it
 // takes: its top folder is on the target's device, and its parent on another (or it is "/").
-bool trashesAtVolumeTops(const RunRecord &record, const PosixCalls &calls, const std::string &home)
+bool trashesAtVolumeTops(const RunRecord &record, const PosixCalls &calls, const TrashPlaces &trash)
 {
     for (const auto &u : record.unrelated) {
-        if (u.error || folderOf(folderOf(u.entry.filePath)) == folderOf(home + "/x"))
+        const auto topdir = u.error ? std::string() : TrashTopdir(u.entry, trash).value_or("");
+        if (topdir.empty())
             continue;
-        std::string_view trash = folderOf(folderOf(u.entry.filePath));
-        if (baseName(trash) != ".Trash-" + std::to_string(::geteuid()))
-            trash = folderOf(trash);
-        const std::string top(folderOf(trash));
+        const std::string top = topdir == "/" ? topdir : topdir.substr(0, topdir.size() - 1);
+        const std::string target(folderOf(record.targets[u.position]));
         struct stat topSt, parentSt, targetSt;
-        if (calls.stat(top.c_str(), &topSt) != 0 ||
-            calls.stat(std::string(folderOf(record.targets[u.position])).c_str(), &targetSt) != 0 ||
+        if (calls.stat(top.c_str(), &topSt) != 0 || calls.stat(target.c_str(), &targetSt) != 0 ||
             topSt.st_dev != targetSt.st_dev)
             return false;
         if (top != "/" && (calls.stat(std::string(folderOf(top)).c_str(), &parentSt) != 0 ||
@@ -355,11 +343,6 @@ bool trashesAtVolumeTops(const RunRecord &record, const PosixCalls &calls, const
             return false;
     }
     return true;
-}
-
-TrashPlaces trashPlacesOf(PosixFileSystem &fs)
-{
-    return {fs.trash().homeTrash(), unsigned(::geteuid())};
 }
 
 // A journal that is not whole, or not a run's, is set aside for a person and never acted on.
@@ -371,9 +354,10 @@ bool readJournal(PosixFileSystem &fs, const std::string &path, RunRecord &record
             (void)RefuseJournal(fs.calls(), path);
         return false;
     }
-    if (DecodeRunRecord(text, record) && RunRecordFault(record, trashPlacesOf(fs)).empty() &&
+    const TrashPlaces trash{fs.trash().homeTrash(), unsigned(::geteuid())};
+    if (DecodeRunRecord(text, record) && RunRecordFault(record, trash).empty() &&
         baseName(path) == "run-" + record.runId + ".journal" &&
-        trashesAtVolumeTops(record, fs.calls(), fs.trash().homeTrash()))
+        trashesAtVolumeTops(record, fs.calls(), trash))
         return true;
     (void)RefuseJournal(fs.calls(), path);
     fs.journal().keep();
