@@ -43,3 +43,13 @@ struct FolderVolume
     bool known() const { return inode != 0; }
     bool operator==(const FolderVolume &) const = default;
 };
+
+// Whether a folder looked at now is the one recorded: the same folder inode on the same file
+// system, known by its id where it has one (the device number may change when a disk is
+// plugged in again), else by its device number.
+inline bool SameVolume(const FolderVolume &was, const FolderVolume &now)
+{
+    if (!was.known() || now.inode != was.inode)
+        return false;
+    return was.fsid != 0 ? now.fsid == was.fsid : now.device == was.device;
+}

@@ -308,9 +308,7 @@ bool placeVolumes(RunRecord &record, const PosixCalls &calls)
         if (!was.known())
             continue;
         const auto now = VolumeOf(calls, folder.path);
-        const bool same = now.inode == was.inode &&
-                          (was.fsid != 0 ? now.fsid == was.fsid : now.device == was.device);
-        if (!same)
+        if (!SameVolume(was, now))
             return false;
         deviceNow[was.device] = now.device;
     }

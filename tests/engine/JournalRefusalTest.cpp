@@ -81,6 +81,15 @@ const BadJournal badJournals[] = {
                  ChangeBothCopies(text, bytes(entry.infoPath), bytes(run.notes)),
                  bytes(entry.filePath), bytes(run.sandbox.home() + "/x"));
          }},
+    {.name = "a trash that is not at the top of a volume",
+     .edit =
+         [](const CutRun &run, const std::string &text) {
+             const auto &entry = run.record.unrelated.at(0).entry;
+             const auto trash = run.sandbox.home() + "/.Trash-" + std::to_string(::geteuid());
+             return ChangeBothCopies(
+                 ChangeBothCopies(text, bytes(entry.infoPath), bytes(trash + "/info/n.trashinfo")),
+                 bytes(entry.filePath), bytes(trash + "/files/n"));
+         }},
     {.name = "a target name that leaves the folder",
      .edit = [](const CutRun &,
                 const std::string &text) { return ChangeBothCopies(text, " 1:1 ", " 2:.. "); }},

@@ -3,11 +3,14 @@
 #include "engine/PosixFileSystem.h"
 
 #include "RunInvariant.h"
+#include "RunOnDisk.h"
 #include "engine/FolderNames.h"
 #include "engine/TempName.h"
 #include "support/CaseName.h"
+#include "support/OutcomeCodes.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -357,6 +360,54 @@ TEST(FolderNames, StaleProbesAreThoseOfProcessesThatAreGone)
     EXPECT_FALSE(IsStaleProbe(".quillory-0123456789abcdef-0"));
     EXPECT_FALSE(IsStaleProbe(".quillory-" + pid(child) + "-0"));
     EXPECT_FALSE(IsStaleProbe("quillory-" + pid(child) + "-0-123"));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> events;
+
+int syncfsLogged(int fd)
+{
+    events.push_back("flush");
+    return ::syncfs(fd);
+}
+
+int fsyncLogged(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        events.push_back("flush");
+    return ::fsync(fd);
+}
+
+int renameLogged(const char *from, const char *to, unsigned int flags)
+{
+    if (std::string_view(from).find("/.quillory-") != std::string_view::npos)
+        events.push_back("rename temporary");
+    return PosixCalls::system().rename(from, to, flags);
+}
+
+// A copy's data is on disk before its name becomes visible, however the run batches it.
+TEST(StagedCopies, AreFlushedBeforeTheyTakeTheirNames)
+{
+    TempFolder sources, destination;
+    sources.write("a", "ca");
+    sources.write("b", "cb");
+    auto calls = PosixCalls::system();
+    calls.syncfs = syncfsLogged;
+    calls.fsync = fsyncLogged;
+    calls.rename = renameLogged;
+    PosixFileSystem fs(calls);
+    events.clear();
+    const auto results =
+        MakeDiskRun(sources.path(), {"a", "b"}, destination.path(), false).run(&fs);
+    EXPECT_EQ(OutcomeCodes(results), "CC");
+    const auto firstRename = std::find(events.begin(), events.end(), "rename temporary");
+    ASSERT_NE(firstRename, events.end());
+    EXPECT_NE(std::find(events.begin(), firstRename, "flush"), firstRename)
+        << "a copy took its name before any flush";
 }
 
 } // namespace

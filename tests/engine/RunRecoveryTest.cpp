@@ -7,9 +7,13 @@
 #include "engine/BatchPlan.h"
 #include "engine/PosixFileSystem.h"
 #include "engine/RunJournal.h"
+#include "support/CaseName.h"
+#include "support/OutcomeCodes.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,8 +35,10 @@ protected:
     {
         std::vector<std::string> names;
         std::error_code ignored;
-        for (const auto &entry : std::filesystem::directory_iterator(stateFolder(), ignored))
-            names.push_back(entry.path().filename().string());
+        for (const auto &entry : std::filesystem::directory_iterator(stateFolder(), ignored)) {
+            if (entry.path().filename().string() != "locks")
+                names.push_back(entry.path().filename().string());
+        }
         return names;
     }
 
@@ -82,6 +88,59 @@ TEST_F(RunRecoveryTest, RunWaitsWhileItsFolderIsAway)
     EXPECT_EQ(FilesIn(photos), Files{});
 }
 
+// A folder made anew where the run's folder was is another folder: nothing in it is acted on.
+TEST_F(RunRecoveryTest, AnotherFolderInThePlaceOfTheRunsKeepsTheJournal)
+{
+    WriteFile(photos + "/a", "ca");
+    const auto other = sandbox.folder("other");
+    journalled(MakeDiskRun(photos, {"a"}, other, true));
+    std::filesystem::rename(photos, photos + "-away");
+    std::filesystem::create_directory(photos);
+    WriteFile(photos + "/a", "another a");
+    EXPECT_EQ(RecoverCutOffRuns(), 0);
+    EXPECT_EQ(journals().size(), 1u);
+    EXPECT_EQ(FilesIn(photos), (Files{{"a", "another a"}}));
+    EXPECT_EQ(FilesIn(other), Files{});
+}
+
+struct VolumeLook
+{
+    const char *name;
+    FolderVolume was, now;
+    bool same;
+};
+
+const VolumeLook volumeLooks[] = {
+    {.name = "unchanged", .was = {8, 77, 5}, .now = {8, 77, 5}, .same = true},
+    {.name = "plugged in again under another device number",
+     .was = {8, 77, 5},
+     .now = {9, 77, 5},
+     .same = true},
+    {.name = "another volume under the old device number",
+     .was = {8, 77, 5},
+     .now = {8, 78, 5},
+     .same = false},
+    {.name = "another folder on the volume", .was = {8, 77, 5}, .now = {8, 77, 6}, .same = false},
+    {.name = "a volume without an id under another device number",
+     .was = {8, 0, 5},
+     .now = {9, 0, 5},
+     .same = false},
+    {.name = "a volume without an id, unchanged", .was = {8, 0, 5}, .now = {8, 0, 5}, .same = true},
+    {.name = "nothing there now", .was = {8, 77, 5}, .now = {}, .same = false},
+};
+
+class SameVolumeTest : public testing::TestWithParam<VolumeLook>
+{
+};
+
+TEST_P(SameVolumeTest, KnowsAVolumeByItsIdAndTheFolder)
+{
+    EXPECT_EQ(SameVolume(GetParam().was, GetParam().now), GetParam().same);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, SameVolumeTest, testing::ValuesIn(volumeLooks),
+                         CaseName<VolumeLook>);
+
 TEST_F(RunRecoveryTest, PartialCopyIsRemovedAndTheCopyFinished)
 {
     WriteFile(photos + "/a", "content");
@@ -127,6 +186,41 @@ TEST(RunJournal, RunThatCannotWriteItsJournalTouchesNothing)
         EXPECT_STREQ(error.what(), "Не удалось записать журнал переименования: Not a directory");
     }
     EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
+}
+
+} // namespace
+
+namespace {
+
+ino_t failingFolder = 0;
+
+int fsyncFailsOnTheFolder(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && st.st_ino == failingFolder) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+// The journal goes only once what the run did is on disk: a destination whose flush fails
+// keeps it, and the next start finishes the run and lets it go.
+TEST_F(RunRecoveryTest, AFolderFlushThatFailsKeepsTheJournal)
+{
+    WriteFile(photos + "/a", "ca");
+    const auto other = sandbox.folder("other");
+    struct stat st;
+    ASSERT_EQ(::stat(other.c_str(), &st), 0);
+    failingFolder = st.st_ino;
+    auto calls = PosixCalls::system();
+    calls.fsync = fsyncFailsOnTheFolder;
+    PosixFileSystem fs(calls);
+    EXPECT_EQ(OutcomeCodes(MakeDiskRun(photos, {"a"}, other, true).run(&fs)), "M");
+    EXPECT_EQ(journals().size(), 1u);
+    EXPECT_EQ(RecoverCutOffRuns(), 1);
+    EXPECT_TRUE(journals().empty());
+    EXPECT_EQ(FilesIn(other), (Files{{"1", "ca"}}));
 }
 
 } // namespace
