@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RunRecovery.h"
 
+#include "MountNamespace.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
 #include "engine/BatchPlan.h"
@@ -86,6 +87,30 @@ TEST_F(RunRecoveryTest, RunWaitsWhileItsFolderIsAway)
     EXPECT_TRUE(journals().empty());
     EXPECT_EQ(FilesIn(other), (Files{{"1", "ca"}}));
     EXPECT_EQ(FilesIn(photos), Files{});
+}
+
+// A move to another volume cut off once its copy was in place, and a new file written at the
+// source's name since: the recovery removes only the file the run recorded.
+TEST_F(RunRecoveryTest, SourceOfAMoveAcrossVolumesGoesOnlyWhileItIsTheRecordedFile)
+{
+    RunInPrivateMountNamespace([this] {
+        const auto other = sandbox.folder("other");
+        if (const auto why = MountTmpfs(other, "1m"); !why.empty())
+            GTEST_SKIP() << why;
+        const ScopedUnmount unmount(other);
+        WriteFile(photos + "/a", "ca");
+        journalled(MakeDiskRun(photos, {"a"}, other, true));
+        std::filesystem::copy_file(photos + "/a", other + "/1");
+        std::filesystem::last_write_time(other + "/1",
+                                         std::filesystem::last_write_time(photos + "/a"));
+        std::filesystem::remove(photos + "/a");
+        WriteFile(photos + "/a", "cb");
+        std::filesystem::last_write_time(photos + "/a",
+                                         std::filesystem::last_write_time(other + "/1"));
+        RecoverCutOffRuns();
+        EXPECT_EQ(FilesIn(photos), (Files{{"a", "cb"}}));
+        EXPECT_EQ(FilesIn(other), (Files{{"1", "ca"}}));
+    });
 }
 
 // A folder made anew where the run's folder was is another folder: nothing in it is acted on.
