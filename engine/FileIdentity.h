@@ -21,14 +21,19 @@ struct FileIdentity
 };
 
 // Whether two looks found the same file. trustInodes is false on volumes whose inode
-// numbers do not last; where the devices differ, the volume was mounted again.
+// numbers do not last; where the devices differ, the volume was mounted again. An inode
+// number freed by a removal is soon given to a new file, so where both looks know the size
+// and modification time (a listing gives neither), those must agree too.
 inline bool SameFile(const FileIdentity &a, const FileIdentity &b, bool trustInodes)
 {
     if (!a.exists() || !b.exists())
         return false;
-    if (trustInodes && a.device == b.device)
-        return a.inode == b.inode;
-    return a.size == b.size && a.mtimeNs == b.mtimeNs;
+    const bool sameTimes = a.size == b.size && a.mtimeNs == b.mtimeNs;
+    if (trustInodes && a.device == b.device) {
+        const bool timesKnown = (a.size != 0 || a.mtimeNs != 0) && (b.size != 0 || b.mtimeNs != 0);
+        return a.inode == b.inode && (!timesKnown || sameTimes);
+    }
+    return sameTimes;
 }
 
 // What a folder of the run was on when the run began: a volume plugged in again may come
