@@ -6,7 +6,7 @@
 #include "controls/HandlerGuard.h"
 #include "controls/QuilloryApplication.h"
 #include "core/Version.h"
-#include "engine/RunRecovery.h"
+#include "engine/recovery/RunRecovery.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 

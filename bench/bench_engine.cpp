@@ -6,11 +6,11 @@
 // replaced files in a scratch home (HOME and the XDG folders point there), never the user's.
 // The move across volumes goes to an ext4 image mounted in a private mount namespace where
 // the bench may mount one (as root), else to a tmpfs, else it is skipped; it says which.
-#include "engine/BatchPlan.h"
-#include "engine/BatchRun.h"
-#include "engine/PosixFileSystem.h"
-#include "engine/RunJournal.h"
-#include "engine/RunRecovery.h"
+#include "engine/plan/BatchPlan.h"
+#include "engine/run/BatchRun.h"
+#include "engine/run/PosixFileSystem.h"
+#include "engine/journal/RunJournal.h"
+#include "engine/recovery/RunRecovery.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 // the run, both lists read again at the end), against the engine's run of the same files alone.
 #include "common/BigFolder.h"
 #include "controls/QuilloryApplication.h"
-#include "engine/BatchRun.h"
+#include "engine/run/BatchRun.h"
 #include "support/OffscreenByDefault.h"
 #include "ui/Unit1.h"
 

@@ -4,7 +4,7 @@
 // identical freshly made folders (creation and removal not timed), in the same iteration.
 // "ratio" = the Trash's time / the baseline's time (median over the iterations). The Trash
 // is a home trash in the scratch folder: HOME and the XDG folders point there.
-#include "engine/Trash.h"
+#include "engine/trash/Trash.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 
 #include "controls/FolderReader.h"
 #include "controls/Volumes.h"
-#include "engine/BatchRun.h"
+#include "engine/run/BatchRun.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // A copy, and the copy half of a move across volumes, carry the file's extended attributes
 // and its POSIX ACL; a destination that refuses them still gets the file.
 #include "MountNamespace.h"
-#include "engine/PosixFileSystem.h"
+#include "engine/run/PosixFileSystem.h"
 #include "support/CaseName.h"
 #include "support/TempFolder.h"
 

@@ -4,7 +4,7 @@
 #include "RunInvariant.h"
 #include "RunModel.h"
 #include "RunScenarios.h"
-#include "engine/BatchRun.h"
+#include "engine/run/BatchRun.h"
 #include "support/OutcomeCodes.h"
 
 #include <gmock/gmock.h>

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/PosixCalls.h"
-#include "engine/Trash.h"
+#include "engine/system/PosixCalls.h"
+#include "engine/trash/Trash.h"
 
 #include <functional>
 

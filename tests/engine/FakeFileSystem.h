@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/AsciiCase.h"
-#include "engine/FileSystem.h"
+#include "engine/run/FileSystem.h"
 
 #include <cerrno>
 #include <map>

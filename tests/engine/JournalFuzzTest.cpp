@@ -8,9 +8,9 @@
 #include "RecordText.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
-#include "engine/PosixFileSystem.h"
-#include "engine/RunRecovery.h"
-#include "engine/TempName.h"
+#include "engine/run/PosixFileSystem.h"
+#include "engine/recovery/RunRecovery.h"
+#include "engine/plan/TempName.h"
 
 #include <csignal>
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include "RecordText.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
-#include "engine/BatchPlan.h"
-#include "engine/PosixFileSystem.h"
-#include "engine/RunRecovery.h"
+#include "engine/plan/BatchPlan.h"
+#include "engine/run/PosixFileSystem.h"
+#include "engine/recovery/RunRecovery.h"
 #include "support/CaseName.h"
 
 #include <filesystem>

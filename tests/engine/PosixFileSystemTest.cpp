@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PosixFileSystem.h"
+#include "engine/run/PosixFileSystem.h"
 
 #include "RunInvariant.h"
 #include "RunOnDisk.h"
-#include "engine/FolderNames.h"
-#include "engine/TempName.h"
+#include "engine/plan/FolderNames.h"
+#include "engine/plan/TempName.h"
 #include "support/CaseName.h"
 #include "support/OutcomeCodes.h"
 #include "support/TempFolder.h"

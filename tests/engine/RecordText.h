@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/RunRecord.h"
+#include "engine/journal/RunRecord.h"
 
 #include <string>
 #include <string_view>

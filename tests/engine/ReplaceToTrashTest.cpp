@@ -7,8 +7,8 @@
 #include "MountNamespace.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
-#include "engine/PosixFileSystem.h"
-#include "engine/TrashInfo.h"
+#include "engine/run/PosixFileSystem.h"
+#include "engine/trash/TrashInfo.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunInvariant.h"
 
-#include "engine/TempName.h"
+#include "engine/plan/TempName.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/BatchRun.h"
+#include "engine/run/BatchRun.h"
 
 #include <functional>
 #include <map>

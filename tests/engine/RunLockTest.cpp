@@ -4,7 +4,7 @@
 // second plans only once the first has ended, so it ends as if they had run one by one.
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
-#include "engine/BatchRun.h"
+#include "engine/run/BatchRun.h"
 #include "support/OutcomeCodes.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunModel.h"
 
-#include "engine/NameRule.h"
+#include "engine/plan/NameRule.h"
 
 #include <set>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "RunOnDisk.h"
 
 #include "RunInvariant.h"
-#include "engine/FileSystem.h"
+#include "engine/run/FileSystem.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "RunInvariant.h"
-#include "engine/BatchRun.h"
+#include "engine/run/BatchRun.h"
 #include "support/OutcomeCodes.h"
 
 #include <cstdint>

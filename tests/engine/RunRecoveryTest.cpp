@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/RunRecovery.h"
+#include "engine/recovery/RunRecovery.h"
 
 #include "MountNamespace.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
-#include "engine/BatchPlan.h"
-#include "engine/PosixFileSystem.h"
-#include "engine/RunJournal.h"
+#include "engine/plan/BatchPlan.h"
+#include "engine/run/PosixFileSystem.h"
+#include "engine/journal/RunJournal.h"
 #include "support/CaseName.h"
 #include "support/OutcomeCodes.h"
 

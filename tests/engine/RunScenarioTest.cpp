@@ -4,7 +4,7 @@
 #include "RunInvariant.h"
 #include "RunOnDisk.h"
 #include "RunScenarios.h"
-#include "engine/BatchRun.h"
+#include "engine/run/BatchRun.h"
 #include "support/CaseName.h"
 #include "support/OutcomeCodes.h"
 #include "support/TempFolder.h"

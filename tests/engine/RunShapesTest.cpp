@@ -6,7 +6,7 @@
 #include "MountNamespace.h"
 #include "RunModel.h"
 #include "RunOnDisk.h"
-#include "engine/PosixFileSystem.h"
+#include "engine/run/PosixFileSystem.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Trash on the volume of the test's own home folder, with failures injected.
-#include "engine/Trash.h"
+#include "engine/trash/Trash.h"
 
 #include "TrashSandbox.h"
-#include "engine/TrashInfo.h"
+#include "engine/trash/TrashInfo.h"
 #include "support/CaseName.h"
 
 #include <cerrno>

@@ -4,8 +4,8 @@
 // private mount namespace; skipped where mounting is refused.
 #include "MountNamespace.h"
 #include "TrashSandbox.h"
-#include "engine/Trash.h"
-#include "engine/TrashInfo.h"
+#include "engine/trash/Trash.h"
+#include "engine/trash/TrashInfo.h"
 
 #include <cerrno>
 #include <cstring>

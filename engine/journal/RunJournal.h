@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/system/PosixCalls.h"
+
+#include <string>
+#include <vector>
+
+// $XDG_STATE_HOME/quillory, or ~/.local/state/quillory when XDG_STATE_HOME is unset, empty
+// or relative. Empty when neither can be used.
+std::string RunJournalFolder();
+
+// The journal of one run: a file of its own in the journal folder, locked (flock) for as long
+// as its run or its recovery lives, so that a journal whose lock is free belongs to a run
+// that died. It is written whole under a hidden name, flushed, and only then given its name,
+// so a journal under its name is always complete. The lock goes with the object.
+class RunJournal
+{
+public:
+    explicit RunJournal(const PosixCalls &calls) : m_calls(calls) {}
+    RunJournal(const RunJournal &) = delete;
+    RunJournal &operator=(const RunJournal &) = delete;
+    ~RunJournal();
+
+    // Writes text durably as the journal of runId, making the folder where it is missing.
+    [[nodiscard]] int create(const std::string &folder, const std::string &runId,
+                             const std::string &text);
+    // Takes over a journal left by a run that died. EWOULDBLOCK when a live process holds
+    // it, ENOENT when it has gone meanwhile; see JournalRefusable for the files to set aside.
+    [[nodiscard]] int adopt(const std::string &path, std::string &text);
+    // Removes the journal; its lock goes with it.
+    [[nodiscard]] int remove();
+    // Lets go of the journal, leaving it for the next start.
+    void keep() { close(); }
+    bool active() const { return m_fd >= 0; }
+
+private:
+    void close();
+
+    PosixCalls m_calls;
+    int m_fd = -1;
+    std::string m_path;
+};
+
+// Makes folder and the folders above it that are missing (mode 0700).
+[[nodiscard]] int MakeFolders(const PosixCalls &calls, const std::string &folder);
+
+// A journal larger than this is no journal of a run: it is not read.
+inline constexpr long long MaxJournalSize = 1LL << 30;
+
+// Whether adopt's error says the file is no journal to read (a FIFO, a folder, a link, too
+// large): such a file is set aside for a person to look at.
+bool JournalRefusable(int error);
+// Renames the journal at path aside (".refused" appended), never to be acted on.
+int RefuseJournal(const PosixCalls &calls, const std::string &path);
+
+// The journals in folder, and the hidden ones of runs that died while writing theirs; only
+// names that carry a run id of the form runs make.
+struct JournalFiles
+{
+    std::vector<std::string> complete;
+    std::vector<std::string> partial;
+};
+JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder);

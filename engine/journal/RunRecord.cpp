@@ -1,0 +1,424 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/journal/RunRecord.h"
+
+#include "core/Path.h"
+#include "engine/plan/TempName.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view header = "QUILLORY-RUN";
+constexpr std::string_view trailer = "end\n";
+
+// FNV-1a: enough to tell a damaged copy from an intact one.
+std::uint64_t checksum(std::string_view text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+std::pair<std::string_view, std::string_view> splitPath(std::string_view path)
+{
+    return {folderPrefix(path), baseName(path)};
+}
+
+class Writer
+{
+public:
+    explicit Writer(std::string &out) : m_out(out) {}
+
+    Writer &tag(char c)
+    {
+        m_out += c;
+        return *this;
+    }
+    template <typename Number> Writer &number(Number value)
+    {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        m_out += ' ';
+        m_out.append(buffer, end);
+        return *this;
+    }
+    Writer &bytes(std::string_view text)
+    {
+        number(text.size());
+        m_out += ':';
+        m_out += text;
+        return *this;
+    }
+    Writer &identity(const FileIdentity &id)
+    {
+        return number(id.device).number(id.inode).number(id.size).number(id.mtimeNs);
+    }
+    void end() { m_out += '\n'; }
+
+private:
+    std::string &m_out;
+};
+
+class Reader
+{
+public:
+    explicit Reader(std::string_view text) : m_text(text) {}
+
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_at >= m_text.size(); }
+    char tag()
+    {
+        if (atEnd()) {
+            m_ok = false;
+            return 0;
+        }
+        return m_text[m_at++];
+    }
+    template <typename Number> Number number()
+    {
+        Number value{};
+        if (!expect(' '))
+            return value;
+        const auto *begin = m_text.data() + m_at;
+        const auto result = std::from_chars(begin, m_text.data() + m_text.size(), value);
+        if (result.ec != std::errc{})
+            m_ok = false;
+        m_at += std::size_t(result.ptr - begin);
+        return value;
+    }
+    std::string_view bytes()
+    {
+        const auto size = number<std::size_t>();
+        if (!expect(':') || size > m_text.size() - m_at) {
+            m_ok = false;
+            return {};
+        }
+        const auto text = m_text.substr(m_at, size);
+        m_at += size;
+        return text;
+    }
+    FileIdentity identity()
+    {
+        FileIdentity id;
+        id.device = number<std::uint64_t>();
+        id.inode = number<std::uint64_t>();
+        id.size = number<std::int64_t>();
+        id.mtimeNs = number<std::int64_t>();
+        return id;
+    }
+    bool endLine() { return expect('\n'); }
+    std::string_view rest() const { return m_text.substr(std::min(m_at, m_text.size())); }
+    bool expect(char c)
+    {
+        if (!m_ok || atEnd() || m_text[m_at] != c)
+            return m_ok = false;
+        ++m_at;
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    bool m_ok = true;
+};
+
+// Folders get numbers in the order they first appear; runs use one or two. The recorded
+// ones come first, with their volumes.
+class FolderTable
+{
+public:
+    FolderTable(const std::vector<RecordedFolder> &recorded, std::string &out) : m_out(out)
+    {
+        for (const auto &folder : recorded)
+            add(folder.path, folder.volume);
+    }
+
+    std::size_t numberOf(std::string_view folder)
+    {
+        if (m_last < m_folders.size() && m_folders[m_last] == folder)
+            return m_last;
+        const auto it = m_numbers.find(std::string(folder));
+        return m_last = it != m_numbers.end() ? it->second : add(folder, {});
+    }
+
+private:
+    std::size_t add(std::string_view folder, const FolderVolume &volume)
+    {
+        const auto [it, added] = m_numbers.try_emplace(std::string(folder), m_folders.size());
+        if (added) {
+            m_folders.emplace_back(folder);
+            Writer(m_out)
+                .tag('f')
+                .bytes(folder)
+                .number(volume.device)
+                .number(volume.fsid)
+                .number(volume.inode)
+                .end();
+        }
+        return it->second;
+    }
+
+    std::string &m_out;
+    std::vector<std::string> m_folders;
+    std::unordered_map<std::string, std::size_t> m_numbers;
+    std::size_t m_last = 0;
+};
+
+void encodePositions(const RunRecord &record, std::string &out)
+{
+    FolderTable folders(record.folders, out);
+    Writer w(out);
+    for (std::size_t i = 0; i < record.sources.size(); ++i) {
+        const auto [sourceFolder, sourceName] = splitPath(record.sources[i]);
+        const auto [targetFolder, targetName] = splitPath(record.targets[i]);
+        const auto s = folders.numberOf(sourceFolder);
+        const auto t = folders.numberOf(targetFolder);
+        w.tag('p').number(s).bytes(sourceName).number(t).bytes(targetName);
+        w.number(record.plan.groupOf[i]).identity(record.sourceIds[i]).end();
+    }
+}
+
+bool decodeLine(Reader &r, char tag, RunRecord &record, std::vector<std::string> &folders)
+{
+    switch (tag) {
+    case 'f': {
+        RecordedFolder folder{std::string(r.bytes()), {}};
+        folder.volume.device = r.number<std::uint64_t>();
+        folder.volume.fsid = r.number<std::uint64_t>();
+        folder.volume.inode = r.number<std::uint64_t>();
+        folders.push_back(folder.path);
+        record.folders.push_back(std::move(folder));
+        return r.endLine();
+    }
+    case 'g': {
+        record.rule.Prefix = r.bytes();
+        record.rule.Start = r.number<std::int32_t>();
+        record.rule.Count = r.number<std::int32_t>();
+        const auto kind = r.number<int>();
+        if (kind != ekSource && kind != ekCustom)
+            return false;
+        record.rule.ExtensionKind = TExtensionKind(kind);
+        record.rule.CustomExt = r.bytes();
+        record.destFolder = r.bytes();
+        return r.endLine();
+    }
+    case 'p': {
+        const auto s = r.number<std::size_t>();
+        const auto sourceName = r.bytes();
+        const auto t = r.number<std::size_t>();
+        const auto targetName = r.bytes();
+        if (!r.ok() || s >= folders.size() || t >= folders.size())
+            return false;
+        record.sources.push_back(folders[s] + std::string(sourceName));
+        record.targets.push_back(folders[t] + std::string(targetName));
+        record.plan.groupOf.push_back(r.number<int>());
+        record.sourceIds.push_back(r.identity());
+        return r.endLine();
+    }
+    case 'u': {
+        UnrelatedFile u;
+        u.position = r.number<std::size_t>();
+        u.identity = r.identity();
+        u.error = r.number<int>();
+        u.entry.infoPath = r.bytes();
+        u.entry.filePath = r.bytes();
+        record.unrelated.push_back(std::move(u));
+        return r.endLine();
+    }
+    case 's': {
+        const auto kind = r.number<int>();
+        const auto index = r.number<std::size_t>();
+        const auto guard = r.number<int>();
+        if (kind < 0 || kind > int(RunStepKind::Ring))
+            return false;
+        record.plan.steps.push_back({RunStepKind(kind), index, guard});
+        return r.endLine();
+    }
+    case 'r': {
+        const auto size = r.number<std::size_t>();
+        if (!r.ok() || size > record.sources.size())
+            return false;
+        std::vector<std::size_t> ring(size);
+        for (auto &i : ring)
+            i = r.number<std::size_t>();
+        record.plan.rings.push_back(std::move(ring));
+        return r.endLine();
+    }
+    default:
+        return false;
+    }
+}
+
+// Indexes that lie outside the record, or a plan that is not one the planner makes, would
+// make a recovery touch the wrong files or none: every group has a member, every guard names
+// a group, every ring holds two positions or more and turns at one step, and every position
+// is reached once, by its own step or in its ring.
+bool consistent(const RunRecord &record)
+{
+    const auto count = record.sources.size();
+    const auto &plan = record.plan;
+    if (plan.groupCount < 0 || std::size_t(plan.groupCount) > count || plan.groupOf.size() != count)
+        return false;
+    std::vector<char> groupUsed(std::size_t(plan.groupCount), 0);
+    for (const int g : plan.groupOf) {
+        if (g < 0 || g >= plan.groupCount)
+            return false;
+        groupUsed[std::size_t(g)] = 1;
+    }
+    if (std::find(groupUsed.begin(), groupUsed.end(), 0) != groupUsed.end())
+        return false;
+    std::vector<char> reached(count, 0), turned(plan.rings.size(), 0);
+    const auto reach = [&](std::size_t i) { return i < count && !std::exchange(reached[i], 1); };
+    for (const auto &step : plan.steps) {
+        if (step.guard != NoGuard && (step.guard < 0 || step.guard >= plan.groupCount))
+            return false;
+        if (step.kind != RunStepKind::Ring) {
+            if (!reach(step.index))
+                return false;
+            continue;
+        }
+        if (step.index >= plan.rings.size() || std::exchange(turned[step.index], 1))
+            return false;
+        const auto &ring = plan.rings[step.index];
+        if (ring.size() < 2 || !std::all_of(ring.begin(), ring.end(), reach))
+            return false;
+    }
+    if (std::find(reached.begin(), reached.end(), 0) != reached.end() ||
+        std::find(turned.begin(), turned.end(), 0) != turned.end())
+        return false;
+    std::vector<char> hasUnrelated(count, 0);
+    for (const auto &u : record.unrelated) {
+        if (u.position >= count || std::exchange(hasUnrelated[u.position], 1))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {} // namespace
+
+std::string EncodeRunRecordBody(const RunRecord &record)
+{
+    std::string out;
+    std::size_t size = 128 + record.plan.steps.size() * 16;
+    for (std::size_t i = 0; i < record.sources.size(); ++i)
+        size += 80 + record.sources[i].size() + record.targets[i].size();
+    out.reserve(size);
+    Writer w(out);
+    w.tag('i').bytes(record.runId).number(int(record.deleteSource));
+    w.number(record.plan.groupCount).end();
+    const auto &rule = record.rule;
+    w.tag('g').bytes(rule.Prefix).number(rule.Start).number(rule.Count);
+    w.number(int(rule.ExtensionKind)).bytes(rule.CustomExt).bytes(record.destFolder).end();
+    encodePositions(record, out);
+    for (const auto &u : record.unrelated) {
+        w.tag('u').number(u.position).identity(u.identity).number(u.error);
+        w.bytes(u.entry.infoPath).bytes(u.entry.filePath).end();
+    }
+    for (const auto &step : record.plan.steps)
+        w.tag('s').number(int(step.kind)).number(step.index).number(step.guard).end();
+    for (const auto &ring : record.plan.rings) {
+        w.tag('r').number(ring.size());
+        for (const auto i : ring)
+            w.number(i);
+        w.end();
+    }
+    out += trailer;
+    return out;
+}
+
+namespace {
+
+bool decodeBody(std::string_view body, RunRecord &record)
+{
+    if (!body.ends_with(trailer))
+        return false;
+    Reader r(body.substr(0, body.size() - trailer.size()));
+    record = {};
+    if (r.tag() != 'i')
+        return false;
+    record.runId = r.bytes();
+    record.deleteSource = r.number<int>() != 0;
+    record.plan.groupCount = r.number<int>();
+    if (!r.endLine())
+        return false;
+    std::vector<std::string> folders;
+    while (r.ok() && !r.atEnd()) {
+        if (!decodeLine(r, r.tag(), record, folders))
+            return false;
+    }
+    return r.ok() && consistent(record);
+}
+
+// One copy: the header, the body's length and checksum, then the body. A copy whose header
+// or body is damaged is passed over.
+bool decodeCopy(std::string_view text, RunRecord &record)
+{
+    Reader r(text.substr(header.size()));
+    const auto version = r.number<int>();
+    const auto length = r.number<std::size_t>();
+    const auto sum = r.number<std::uint64_t>();
+    if (!r.endLine() || version != RunRecordVersion)
+        return false;
+    const auto at = text.size() - r.rest().size();
+    if (length > text.size() - at)
+        return false;
+    const auto body = text.substr(at, length);
+    return checksum(body) == sum && decodeBody(body, record);
+}
+
+} // namespace
+
+std::string EncodeRunRecord(const RunRecord &record)
+{
+    return SealRunRecord(EncodeRunRecordBody(record));
+}
+
+std::string SealRunRecord(std::string_view body)
+{
+    std::string copy(header);
+    Writer(copy).number(RunRecordVersion).number(body.size()).number(checksum(body)).end();
+    std::string out;
+    out.reserve(2 * (copy.size() + body.size()));
+    for (int n = 0; n < 2; ++n) {
+        out += copy;
+        out += body;
+    }
+    return out;
+}
+
+bool DecodeRunRecord(std::string_view text, RunRecord &record)
+{
+    // Two copies are written; a few more headers (a name may hold the word) are looked at,
+    // but not so many that a forged text could keep the start busy checksumming.
+    constexpr int maxCopies = 8;
+    int tried = 0;
+    for (auto at = text.find(header); at != std::string_view::npos && tried < maxCopies;
+         at = text.find(header, at + 1), ++tried) {
+        if (decodeCopy(text.substr(at), record))
+            return true;
+    }
+    record = {};
+    return false;
+}
+
+std::string RunTempPath(const RunRecord &record, std::size_t position)
+{
+    return RunHiddenPath(record.targets[position], record.runId, std::to_string(position));
+}
+
+std::string RunAsidePath(const RunRecord &record, std::size_t ring)
+{
+    const auto first = record.plan.rings[ring].front();
+    std::string tag = "r";
+    tag += std::to_string(ring);
+    return RunHiddenPath(record.sources[first], record.runId, tag);
+}

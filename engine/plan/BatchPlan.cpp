@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/plan/BatchPlan.h"
+
+#include "core/Path.h"
+#include "engine/run/FileSystem.h"
+#include "engine/plan/TempName.h"
+
+#include <algorithm>
+
+namespace {
+
+// Every folder that holds a source or a target, in the order they first appear.
+std::vector<RecordedFolder> foldersOf(const RunRecord &record)
+{
+    std::vector<RecordedFolder> folders;
+    const auto note = [&folders](std::string_view path) {
+        const auto folder = folderPrefix(path);
+        if (!folders.empty() && folders.back().path == folder)
+            return;
+        if (std::none_of(folders.begin(), folders.end(),
+                         [&](const RecordedFolder &f) { return f.path == folder; }))
+            folders.push_back({std::string(folder), {}});
+    };
+    for (std::size_t i = 0; i < record.sources.size(); ++i) {
+        note(record.sources[i]);
+        note(record.targets[i]);
+    }
+    return folders;
+}
+
+} // namespace
+
+PlannedBatch PlanBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
+                       FileSystem &fs)
+{
+    const auto count = SourcePaths.size();
+    PlannedBatch batch;
+    batch.targets.resize(count);
+    std::vector<std::string> sourceKeys(count), targetKeys(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        batch.targets[k] =
+            Settings.DestFolder +
+            MakeNewFileName(Settings.Rule, Settings.Rule.Start + std::int64_t(k), SourcePaths[k]);
+        sourceKeys[k] = fs.nameKey(SourcePaths[k], PathRole::Source);
+    }
+    for (std::size_t k = 0; k < count; ++k)
+        targetKeys[k] = fs.nameKey(batch.targets[k], PathRole::Target);
+    batch.plan = PlanRun(sourceKeys, targetKeys, Settings.DeleteSource);
+    return batch;
+}
+
+RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
+                      FileSystem &fs)
+{
+    auto batch = PlanBatch(Settings, SourcePaths, fs);
+    RunRecord record;
+    record.runId = MakeRunId();
+    record.deleteSource = Settings.DeleteSource;
+    record.rule = Settings.Rule;
+    record.destFolder = Settings.DestFolder;
+    record.sources = SourcePaths;
+    record.targets = std::move(batch.targets);
+    record.plan = std::move(batch.plan);
+    record.folders = foldersOf(record);
+    record.sourceIds.resize(record.sources.size());
+    for (std::size_t i = 0; i < record.sources.size(); ++i) {
+        auto &id = record.sourceIds[i];
+        if (fs.identifySource(record.sources[i], record.targets[i], record.deleteSource, id) ==
+            ENOSYS)
+            return record;
+        // A folder at a source's name is no file of the list: its position is skipped.
+        if (id.folder)
+            id = {};
+    }
+    for (const auto &step : record.plan.steps) {
+        if (step.kind != RunStepKind::Transfer || step.guard != NoGuard)
+            continue;
+        UnrelatedFile unrelated;
+        unrelated.position = step.index;
+        if (!fs.mayExist(record.targets[step.index]) ||
+            fs.identify(record.targets[step.index], unrelated.identity) != 0)
+            continue;
+        // Another link of a moved file is no unrelated file: only the source's name goes.
+        const auto &source = record.sourceIds[step.index];
+        if (record.deleteSource && source.exists() && source.device == unrelated.identity.device &&
+            source.inode == unrelated.identity.inode)
+            continue;
+        unrelated.error = fs.proposeTrash(record.targets[step.index], unrelated.entry);
+        record.unrelated.push_back(std::move(unrelated));
+    }
+    return record;
+}

@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/run/FileSystem.h"
+
+#include "core/Path.h"
+
+namespace {
+
+constexpr int maxVisibleNames = 999;
+
+} // namespace
+
+int MoveToVisibleName(FileSystem &fs, const std::string &from, const std::string &path)
+{
+    int error = EEXIST;
+    for (int n = 1; n <= maxVisibleNames && error; ++n)
+        error = fs.move(from, VisibleNameBeside(path, n), Replace::Never);
+    return error;
+}

@@ -1,0 +1,601 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/run/PosixFileSystem.h"
+
+#include "core/Path.h"
+#include "engine/plan/CaseFold.h"
+#include "engine/plan/FolderNames.h"
+#include "engine/journal/RunRecord.h"
+#include "engine/plan/TempName.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr long fuseMagic = 0x65735546;
+
+class FileDescriptor
+{
+public:
+    FileDescriptor(const PosixCalls &calls, int fd = -1) : m_calls(calls), m_fd(fd) {}
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            m_calls.close(m_fd);
+    }
+
+    int get() const { return m_fd; }
+    int &slot() { return m_fd; }
+    // Closing reports late write errors of some file systems, so it is checked.
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return m_calls.close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    const PosixCalls &m_calls;
+    int m_fd;
+};
+
+int errorOf(int result)
+{
+    return result == 0 ? 0 : errno;
+}
+
+FileIdentity identityOf(const struct stat &st)
+{
+    return {
+        std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
+        std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+        S_ISREG(st.st_mode),      S_ISDIR(st.st_mode)};
+}
+
+constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+
+std::string objectOf(const struct stat &st)
+{
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+} // namespace
+
+PosixFileSystem::PosixFileSystem(const PosixCalls &calls, const TrashCalls &trashCalls)
+    : m_calls(calls), m_trash(trashCalls), m_journal(calls)
+{}
+
+bool PosixFileSystem::exists(const std::string &path)
+{
+    struct stat st;
+    return m_calls.stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+int PosixFileSystem::identify(const std::string &path, FileIdentity &identity)
+{
+    struct stat st;
+    if (m_calls.stat(path.c_str(), &st) != 0)
+        return errno;
+    identity = identityOf(st);
+    return 0;
+}
+
+PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
+{
+    // A run's names lie in one or two folders: the last one asked for is kept at hand.
+    if (m_lastListing && folderPath == m_lastListingPath)
+        return *m_lastListing;
+    auto [it, added] = m_listings.try_emplace(std::string(folderPath));
+    Listing &l = it->second;
+    m_lastListingPath = it->first;
+    m_lastListing = &l;
+    if (!added)
+        return l;
+    struct stat st;
+    if (m_calls.stat(it->first.c_str(), &st) != 0)
+        return l;
+    DIR *dir = m_calls.opendir(it->first.c_str());
+    if (!dir)
+        return l;
+    l.device = st.st_dev;
+    struct statfs fs;
+    l.keepsInodes = m_calls.statfs(it->first.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
+    while (const dirent *entry = m_calls.readdir(dir))
+        l.names.emplace(entry->d_name, Entry{entry->d_ino, entry->d_type});
+    m_calls.closedir(dir);
+    l.read = true;
+    return l;
+}
+
+// A name the listing lacks may still be there under another case where the folder
+// ignores case; only a folder known to tell case apart is trusted to the letter.
+bool PosixFileSystem::mayExist(const std::string &path)
+{
+    const auto folderPath = folderOf(path);
+    const auto name = baseName(path);
+    Listing &l = listing(folderPath);
+    if (!l.read || l.names.count(name))
+        return true;
+    if (!folder(folderPath, name).ignoresCase)
+        return false;
+    if (!l.folded) {
+        l.folded.emplace();
+        for (const auto &[entryName, entry] : l.names)
+            l.folded->insert(FoldCase(entryName));
+    }
+    return l.folded->count(FoldCase(name)) > 0;
+}
+
+// The folder's listing gives each regular file's inode, saving a look at each source.
+int PosixFileSystem::identifySource(const std::string &source, const std::string &target, bool move,
+                                    FileIdentity &identity)
+{
+    if (!move)
+        return identify(source, identity);
+    const auto [toRead, toDevice] = [&] {
+        const Listing &to = listing(folderOf(target));
+        return std::pair(to.read, to.device);
+    }();
+    const Listing &from = listing(folderOf(source));
+    if (!from.read || !toRead || from.device != toDevice || !from.keepsInodes)
+        return identify(source, identity);
+    const auto it = from.names.find(baseName(source));
+    if (it == from.names.end() || it->second.type != DT_REG)
+        return identify(source, identity);
+    identity = {std::uint64_t(from.device), std::uint64_t(it->second.inode), 0, 0};
+    return 0;
+}
+
+int PosixFileSystem::proposeTrash(const std::string &path, TrashEntry &entry)
+{
+    struct stat st;
+    if (m_calls.lstat(path.c_str(), &st) != 0)
+        return errno;
+    // A folder at a target name makes its position fail, as it always did.
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    return m_trash.propose(path, path, entry);
+}
+
+bool PosixFileSystem::keepsInodes(const std::string &path)
+{
+    struct stat st;
+    if (m_calls.stat(std::string(folderOf(path)).c_str(), &st) != 0)
+        return true;
+    if (const auto it = m_keepsInodes.find(st.st_dev); it != m_keepsInodes.end())
+        return it->second;
+    struct statfs fs;
+    const bool keeps = m_calls.statfs(std::string(folderOf(path)).c_str(), &fs) != 0 ||
+                       long(fs.f_type) != fuseMagic;
+    m_keepsInodes.emplace(st.st_dev, keeps);
+    return keeps;
+}
+
+int PosixFileSystem::remove(const std::string &path)
+{
+    const int error = errorOf(m_calls.unlink(path.c_str()));
+    return error == ENOENT ? 0 : error;
+}
+
+int PosixFileSystem::lockFolders(const std::vector<std::string> &folders)
+{
+    return m_locks.lock(RunJournalFolder(), folders);
+}
+
+int PosixFileSystem::beginRun(RunRecord &record)
+{
+    for (auto &folder : record.folders)
+        folder.volume = VolumeOf(m_calls, folder.path);
+    if (const int error =
+            m_journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)))
+        return error;
+    m_inRun = true;
+    return 0;
+}
+
+int PosixFileSystem::move(const std::string &from, const std::string &to, Replace replace,
+                          const Staging &staging)
+{
+    // A staged copy means the source lies on another volume: no rename is tried first.
+    if (!m_staged.empty() && m_staged.count(staging.temp))
+        return moveAcross(from, to, replace, staging);
+    const int error = place(from, to, replace, staging);
+    if (error == EXDEV)
+        return moveAcross(from, to, replace, staging);
+    if (!error) {
+        touched(to);
+        // A link to a file on another volume moves by one rename after all.
+        if (!m_staged.empty() && takeStaged(staging.temp))
+            m_calls.unlink(staging.temp.c_str());
+    }
+    return error;
+}
+
+int PosixFileSystem::rename(const std::string &from, const std::string &to, Replace replace)
+{
+    if (replace == Replace::Allowed)
+        return errorOf(m_calls.rename(from.c_str(), to.c_str(), 0));
+    if (m_calls.rename(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // The file system lacks the flag (some FUSE ones do): look first, then rename.
+    struct stat st;
+    if (m_calls.lstat(to.c_str(), &st) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return errorOf(m_calls.rename(from.c_str(), to.c_str(), 0));
+}
+
+// A taken name is replaced only once it is known not to bear another link of the source's
+// file: rename(2) would do nothing then, and the source's name has to go on its own, with
+// nothing sent to the Trash.
+int PosixFileSystem::place(const std::string &from, const std::string &to, Replace replace,
+                           const Staging &staging)
+{
+    const int error = rename(from, to, Replace::Never);
+    if (error != EEXIST || replace == Replace::Never)
+        return error;
+    if (IsOtherLink(from, to))
+        return errorOf(m_calls.unlink(from.c_str()));
+    if (replace == Replace::Allowed)
+        return rename(from, to, Replace::Allowed);
+    if (staging.trash)
+        return exchangeIntoPlace(from, to, *staging.trash);
+    if (!staging.trashError)
+        return EEXIST;
+    if (const int error = setAsideVisibly(to))
+        return error;
+    return rename(from, to, Replace::Never);
+}
+
+// No trash can take the unrelated file at path: it moves to a free visible name beside, so
+// nothing is deleted and the name is free for the run.
+int PosixFileSystem::setAsideVisibly(const std::string &path)
+{
+    struct stat st;
+    if (m_calls.lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    return MoveToVisibleName(*this, path, path);
+}
+
+// The unrelated file at the target and the new file trade names in one step, so the name is
+// never empty; the unrelated file then goes from the new file's old name to the Trash.
+int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::string &to,
+                                       const TrashEntry &entry)
+{
+    if (const int error = m_trash.reserve(entry, to))
+        return error;
+    // Where inode numbers do not last, a recovery could not tell the two files apart after
+    // an exchange: such volumes (FUSE) go the other way.
+    const bool exchange = listing(folderOf(to)).keepsInodes;
+    if (exchange && m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE) == 0) {
+        if (const int error = m_trash.commit(entry, from)) {
+            m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE);
+            (void)m_trash.release(entry);
+            return error;
+        }
+        return 0;
+    }
+    const int exchangeError = exchange ? errno : EINVAL;
+    if (exchangeError != EINVAL && exchangeError != ENOSYS && exchangeError != EOPNOTSUPP) {
+        (void)m_trash.release(entry);
+        // Nothing bears the name any more: the file takes it as a new one.
+        return exchangeError == ENOENT ? rename(from, to, Replace::Never) : exchangeError;
+    }
+    // The volume cannot exchange names (FUSE exFAT): to the Trash first, then the rename.
+    if (const int error = m_trash.commit(entry, to)) {
+        (void)m_trash.release(entry);
+        return error;
+    }
+    if (const int error = rename(from, to, Replace::Never)) {
+        if (m_calls.rename(entry.filePath.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
+            (void)m_trash.release(entry);
+        return error;
+    }
+    return 0;
+}
+
+// The source goes only once its copy is on disk under the target name, so a cut at any
+// moment leaves the content under its old name, its new name, or both; within a run it goes
+// at the end, once the destination folder is flushed.
+int PosixFileSystem::moveAcross(const std::string &from, const std::string &to, Replace replace,
+                                const Staging &staging)
+{
+    std::string temp = staging.temp;
+    if (!takeStaged(temp)) {
+        if (const int error = writeTemp(from, to, temp, true))
+            return error;
+    }
+    if (const int error = place(temp, to, replace, staging)) {
+        m_calls.unlink(temp.c_str());
+        return error;
+    }
+    touched(to);
+    Removal removal{from, to};
+    // A folder reached through another mount of itself (a bind mount) refuses the rename,
+    // yet a later target of the run may take the source's name: it goes now.
+    if (m_inRun && !sameFolder(from, to)) {
+        m_removals.push_back(std::move(removal));
+        return 0;
+    }
+    return removeMovedSource(removal);
+}
+
+bool PosixFileSystem::sameFolder(const std::string &from, const std::string &to)
+{
+    return folder(folderOf(from), baseName(from)).key == folder(folderOf(to), baseName(to)).key;
+}
+
+int PosixFileSystem::removeMovedSource(const Removal &removal)
+{
+    int error = syncFolder(folderOf(removal.target));
+    if (!error)
+        error = errorOf(m_calls.unlink(removal.source.c_str()));
+    if (error)
+        m_calls.unlink(removal.target.c_str());
+    return error;
+}
+
+int PosixFileSystem::copy(const std::string &from, const std::string &to, Replace replace,
+                          const Staging &staging)
+{
+    std::string temp = staging.temp;
+    if (!takeStaged(temp)) {
+        if (const int error = writeTemp(from, to, temp, true))
+            return error;
+    }
+    const int error = place(temp, to, replace, staging);
+    if (error)
+        m_calls.unlink(temp.c_str());
+    else
+        touched(to);
+    return error;
+}
+
+int PosixFileSystem::stage(const std::string &from, const std::string &to, const Staging &staging,
+                           const FileIdentity &source, bool move)
+{
+    if (staging.temp.empty() || !source.exists())
+        return 0;
+    const std::string folderPath(folderOf(to));
+    if (move) {
+        auto it = m_folderDevices.find(folderPath);
+        if (it == m_folderDevices.end()) {
+            struct stat st;
+            if (m_calls.stat(folderPath.c_str(), &st) != 0)
+                return errno;
+            it = m_folderDevices.emplace(folderPath, st.st_dev).first;
+        }
+        if (std::uint64_t(it->second) == source.device)
+            return 0;
+        // A link on the target's volume moves by a rename, wherever its file lies.
+        struct stat link;
+        if (m_calls.lstat(from.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+            link.st_dev == it->second)
+            return 0;
+    }
+    std::string temp = staging.temp;
+    if (const int error = writeTemp(from, to, temp, false, &source))
+        return error;
+    m_staged.insert(temp);
+    m_stagedFolders.insert(folderPath);
+    return 0;
+}
+
+// One flush per volume instead of one per file.
+void PosixFileSystem::flushStaged()
+{
+    std::set<dev_t> flushed;
+    int error = 0;
+    for (const auto &folderPath : m_stagedFolders) {
+        FileDescriptor dir(m_calls,
+                           m_calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+        struct stat st;
+        if (dir.get() < 0 || m_calls.fstat(dir.get(), &st) != 0) {
+            error = errno;
+            break;
+        }
+        if (!flushed.insert(st.st_dev).second)
+            continue;
+        if (m_calls.syncfs(dir.get()) != 0) {
+            error = errno;
+            break;
+        }
+    }
+    m_stagedFolders.clear();
+    if (!error)
+        return;
+    // The copies are made again one by one, each flushed on its own.
+    for (const auto &temp : m_staged)
+        m_calls.unlink(temp.c_str());
+    m_staged.clear();
+}
+
+// The journal goes only once everything the run did is on disk: a flush that fails keeps
+// it, and keeps the sources of moves across volumes whose copies it did not secure.
+std::vector<LateFailure> PosixFileSystem::finishRun()
+{
+    for (const auto &temp : m_staged)
+        m_calls.unlink(temp.c_str());
+    m_staged.clear();
+    int flushError = 0;
+    const auto flushed = [&flushError](int error) {
+        if (!flushError)
+            flushError = error;
+    };
+    for (const auto &folderPath : m_touched)
+        flushed(syncFolder(folderPath));
+    m_touched.clear();
+    m_lastTouched.clear();
+    std::vector<LateFailure> failures;
+    std::set<std::string> sourceFolders;
+    for (const auto &removal : m_removals) {
+        int error = flushError;
+        if (!error && m_calls.unlink(removal.source.c_str()) != 0) {
+            error = errno;
+            m_calls.unlink(removal.target.c_str());
+        }
+        if (error)
+            failures.push_back({removal.source, error});
+        else
+            sourceFolders.emplace(folderOf(removal.source));
+    }
+    m_removals.clear();
+    for (const auto &folderPath : sourceFolders)
+        flushed(syncFolder(folderPath));
+    flushed(m_trash.flush());
+    if (flushError || m_journal.remove() != 0)
+        m_journal.keep();
+    m_locks.release();
+    m_inRun = false;
+    return failures;
+}
+
+bool PosixFileSystem::takeStaged(const std::string &temp)
+{
+    return !temp.empty() && m_staged.erase(temp) > 0;
+}
+
+void PosixFileSystem::touched(std::string_view target)
+{
+    const auto folderPath = folderOf(target);
+    if (folderPath == m_lastTouched)
+        return;
+    m_lastTouched = folderPath;
+    m_touched.insert(m_lastTouched);
+}
+
+int PosixFileSystem::syncFolder(std::string_view folderPath)
+{
+    return SyncFolder(m_calls, std::string(folderPath));
+}
+
+// Opens a regular file for reading; anything else (a folder, a FIFO, a device) is never
+// opened, so that a copy can neither block nor set off a device.
+int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &st,
+                                 const FileIdentity *known)
+{
+    // A source the run found to be a regular file just before is not looked at again.
+    if (known && known->regular) {
+        st.st_dev = dev_t(known->device);
+        st.st_ino = ino_t(known->inode);
+    } else if (m_calls.stat(path.c_str(), &st) != 0) {
+        return errno;
+    } else if (!S_ISREG(st.st_mode)) {
+        return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    }
+    fd = m_calls.open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    struct stat opened;
+    if (m_calls.fstat(fd, &opened) != 0)
+        return errno;
+    if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
+        return EINVAL;
+    st = opened;
+    return 0;
+}
+
+// Writes the source's content to a hidden temporary (the recorded name, or a fresh one beside
+// near where none was recorded); flushed when asked. A failure leaves no temporary.
+int PosixFileSystem::writeTemp(const std::string &from, const std::string &near, std::string &temp,
+                               bool flush, const FileIdentity *known)
+{
+    FileDescriptor in(m_calls);
+    struct stat source;
+    if (const int error = openRegular(from, in.slot(), source, known))
+        return error;
+    FileDescriptor out(m_calls);
+    const auto create = [&](const std::string &path) {
+        out.slot() = m_calls.open(path.c_str(), createFlags, 0600);
+        return out.get() >= 0 ? 0 : errno;
+    };
+    const int createError = temp.empty() ? WithFreshTempPath(near, temp, create) : create(temp);
+    if (createError)
+        return createError;
+    int error = m_copier.fill(in.get(), source, out.get());
+    if (!error)
+        m_attributes.copy(in.get(), out.get());
+    if (!error && flush)
+        error = errorOf(m_calls.fsync(out.get()));
+    if (const int closeError = out.close(); !error)
+        error = closeError;
+    if (error)
+        m_calls.unlink(temp.c_str());
+    return error;
+}
+
+std::string PosixFileSystem::nameKey(const std::string &path, PathRole)
+{
+    const auto name = baseName(path);
+    const Folder &f = folder(folderOf(path), name);
+    std::string key = f.key;
+    key += '/';
+    if (f.ignoresCase)
+        key += FoldCase(name);
+    else
+        key += name;
+    return key;
+}
+
+const PosixFileSystem::Folder &PosixFileSystem::folder(std::string_view path, std::string_view name)
+{
+    if (const auto it = m_bySpelling.find(path); it != m_bySpelling.end())
+        return *it->second;
+    std::string folderPath(path);
+    Folder *f = identifyFolder(folderPath, name);
+    m_bySpelling.emplace(std::move(folderPath), f);
+    return *f;
+}
+
+// A folder is what its device and inode say. How it compares names is learnt once, from
+// the first name asked for there, else from what it lists, else from a probe file. On a
+// volume that ignores case, aliases of one folder may report inode numbers of their own,
+// so there the folder is what its canonical spelling reaches.
+PosixFileSystem::Folder *PosixFileSystem::identifyFolder(const std::string &path,
+                                                         std::string_view name)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return add("?" + path, false);
+    const auto object = objectOf(st);
+    if (const auto it = m_byObject.find(object); it != m_byObject.end())
+        return it->second;
+    const auto ignoresCase = IgnoresCase(path, name);
+    Folder *f = nullptr;
+    if (ignoresCase.value_or(false)) {
+        const auto spelled = CanonicalSpelling(path);
+        struct stat canonical;
+        if (spelled && ::stat(spelled->c_str(), &canonical) == 0) {
+            const auto canonicalObject = objectOf(canonical);
+            const auto it = m_byObject.find(canonicalObject);
+            f = it != m_byObject.end() ? it->second : add("@" + canonicalObject, true);
+            m_byObject.emplace(canonicalObject, f);
+        }
+    }
+    if (!f)
+        f = add("@" + object, ignoresCase.value_or(false));
+    m_byObject.emplace(object, f);
+    return f;
+}
+
+PosixFileSystem::Folder *PosixFileSystem::add(std::string key, bool ignoresCase)
+{
+    return &m_folders.emplace_back(Folder{std::move(key), ignoresCase});
+}

@@ -1,0 +1,147 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/run/AttributeCopier.h"
+#include "engine/run/ByteCopier.h"
+#include "engine/run/FileSystem.h"
+#include "engine/run/FolderLock.h"
+#include "engine/system/PosixCalls.h"
+#include "engine/journal/RunJournal.h"
+#include "engine/journal/RunRecord.h"
+#include "engine/trash/Trash.h"
+
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unordered_map>
+#include <unordered_set>
+
+// The file operations on a POSIX system. A move is a rename(2) that first leaves a taken
+// name alone, then replaces it (unless it is another link of the file); across volumes it copies
+// to a hidden temporary beside the target, flushes it, renames it into place and only then
+// removes the source. A copy always writes a hidden temporary, flushes it and renames it into
+// place, so a visible name never holds a partial file. An unrelated file at a target trades
+// names with the new file in one exchange and then goes to the Trash (where the volume
+// refuses the exchange: to the Trash first, and the new file follows). Within a run
+// (beginRun to finishRun) the copies are written ahead and flushed together, and the sources
+// of moves across volumes go once the destination is flushed, at the end. Folder keys are
+// learnt once per object, so use one object per run.
+class PosixFileSystem : public FileSystem
+{
+public:
+    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system(),
+                             const TrashCalls &trashCalls = TrashCalls::system());
+
+    bool exists(const std::string &path) override;
+    int remove(const std::string &path) override;
+    int move(const std::string &from, const std::string &to, Replace replace,
+             const Staging &staging = {}) override;
+    int copy(const std::string &from, const std::string &to, Replace replace,
+             const Staging &staging = {}) override;
+    std::string nameKey(const std::string &path, PathRole role) override;
+    int identify(const std::string &path, FileIdentity &identity) override;
+    bool mayExist(const std::string &path) override;
+    int identifySource(const std::string &source, const std::string &target, bool move,
+                       FileIdentity &identity) override;
+    int proposeTrash(const std::string &path, TrashEntry &entry) override;
+    int lockFolders(const std::vector<std::string> &folders) override;
+    int beginRun(RunRecord &record) override;
+    int stage(const std::string &from, const std::string &to, const Staging &staging,
+              const FileIdentity &source, bool move) override;
+    void flushStaged() override;
+    std::vector<LateFailure> finishRun() override;
+
+    // For a recovery, which adopts a journal instead of writing one and then works as the run
+    // did, up to finishRun.
+    RunJournal &journal() { return m_journal; }
+    void resumeRun() { m_inRun = true; }
+    [[nodiscard]] int syncFolder(std::string_view folderPath);
+    Trash &trash() { return m_trash; }
+    const PosixCalls &calls() const { return m_calls; }
+    // Whether the volume holding path keeps inode numbers from one look to the next.
+    bool keepsInodes(const std::string &path);
+
+private:
+    struct Folder
+    {
+        std::string key;
+        bool ignoresCase = false;
+    };
+
+    struct PathHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    struct Removal
+    {
+        std::string source;
+        std::string target;
+    };
+
+    const Folder &folder(std::string_view path, std::string_view name);
+    Folder *identifyFolder(const std::string &path, std::string_view name);
+    Folder *add(std::string key, bool ignoresCase);
+    int rename(const std::string &from, const std::string &to, Replace replace);
+    int place(const std::string &from, const std::string &to, Replace replace,
+              const Staging &staging);
+    int exchangeIntoPlace(const std::string &from, const std::string &to, const TrashEntry &entry);
+    int setAsideVisibly(const std::string &path);
+    int moveAcross(const std::string &from, const std::string &to, Replace replace,
+                   const Staging &staging);
+    bool sameFolder(const std::string &from, const std::string &to);
+    int removeMovedSource(const Removal &removal);
+    int writeTemp(const std::string &from, const std::string &near, std::string &temp, bool flush,
+                  const FileIdentity *known = nullptr);
+    int openRegular(const std::string &path, int &fd, struct stat &st,
+                    const FileIdentity *known = nullptr);
+    bool takeStaged(const std::string &temp);
+    void touched(std::string_view target);
+
+    PosixCalls m_calls;
+    ByteCopier m_copier{m_calls};
+    AttributeCopier m_attributes{m_calls};
+    Trash m_trash;
+    RunJournal m_journal;
+    FolderLocks m_locks{m_calls};
+    bool m_inRun = false;
+    // Folders by the spelling they were reached through, and by device and inode: every
+    // spelling of one folder leads to one entry, which holds how that folder compares names.
+    std::unordered_map<std::string, Folder *, PathHash, std::equal_to<>> m_bySpelling;
+    std::unordered_map<std::string, Folder *> m_byObject;
+    std::deque<Folder> m_folders;
+    std::unordered_map<std::string, dev_t> m_folderDevices;
+    std::unordered_map<dev_t, bool> m_keepsInodes;
+    // What a folder held when first read: each name with its inode and type, and the names
+    // case folded once a look needs them.
+    struct Entry
+    {
+        ino_t inode;
+        unsigned char type;
+    };
+    struct Listing
+    {
+        bool read = false;
+        bool keepsInodes = true;
+        dev_t device = 0;
+        std::unordered_map<std::string, Entry, PathHash, std::equal_to<>> names;
+        std::optional<std::unordered_set<std::string>> folded;
+    };
+    Listing &listing(std::string_view folderPath);
+    std::unordered_map<std::string, Listing> m_listings;
+    std::string_view m_lastListingPath;
+    Listing *m_lastListing = nullptr;
+    std::unordered_set<std::string> m_staged;
+    std::set<std::string> m_stagedFolders;
+    std::set<std::string> m_touched;
+    std::string m_lastTouched;
+    std::vector<Removal> m_removals;
+};

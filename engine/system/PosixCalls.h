@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/system/FileIdentity.h"
+
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/vfs.h>
+
+// Every system call a run makes on files and folders, replaceable so that tests can make
+// any of them fail (or stop the process before it). Each keeps its system call's convention:
+// -1 (or a negative count, or null) and errno on failure.
+struct PosixCalls
+{
+    int (*rename)(const char *from, const char *to, unsigned int flags);
+    int (*open)(const char *path, int flags, mode_t mode);
+    ssize_t (*copyFileRange)(int in, int out, size_t length);
+    ssize_t (*read)(int fd, void *buffer, size_t size);
+    ssize_t (*write)(int fd, const void *buffer, size_t size);
+    int (*fsync)(int fd);
+    int (*unlink)(const char *path);
+    int (*close)(int fd);
+    int (*stat)(const char *path, struct stat *st);  // follows links
+    int (*lstat)(const char *path, struct stat *st); // does not
+    int (*fstat)(int fd, struct stat *st);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*futimens)(int fd, const struct timespec times[2]);
+    int (*syncfs)(int fd);
+    int (*fdatasync)(int fd);
+    int (*flock)(int fd, int operation);
+    int (*mkdir)(const char *path, mode_t mode);
+    DIR *(*opendir)(const char *path);
+    struct dirent *(*readdir)(DIR *dir);
+    int (*closedir)(DIR *dir);
+    int (*statfs)(const char *path, struct statfs *buffer);
+    ssize_t (*flistxattr)(int fd, char *list, size_t size);
+    ssize_t (*fgetxattr)(int fd, const char *name, void *value, size_t size);
+    int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
+
+    static PosixCalls system();
+};
+
+// Flushes a folder's entries (the names made, renamed or removed in it) through calls.
+[[nodiscard]] int SyncFolder(const PosixCalls &calls, const std::string &folder);
+
+// The volume a folder is on now; nothing known where it cannot be looked at.
+FolderVolume VolumeOf(const PosixCalls &calls, const std::string &folder);
