@@ -1,0 +1,34 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/run/BatchRun.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The newest run that can be taken back: whether it copied or moved, and how many files.
+struct UndoOffer
+{
+    bool copied = false;
+    std::size_t files = 0;
+};
+
+// What an undo did: of how many files, and the paths of those that stayed where they were
+// (changed, moved away or their old name taken since the run).
+struct UndoReport
+{
+    std::size_t files = 0;
+    std::vector<std::string> stayed;
+};
+
+// Nothing when no run is kept to take back. Reads only the newest record.
+std::optional<UndoOffer> NewestUndo();
+
+// Takes back the newest run and forgets it, so that the next undo takes the run before.
+// Moves go back to their old names, copies to the Trash, the files the run replaced come back
+// from the Trash; nothing is overwritten. Throws RunNotRecorded when its journal cannot be
+// written.
+UndoReport UndoNewestRun(const ProgressCallback &onProgress = {});
