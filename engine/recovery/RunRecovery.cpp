@@ -3,11 +3,12 @@
 #include "engine/recovery/RunRecovery.h"
 
 #include "core/Path.h"
-#include "engine/run/FolderLock.h"
-#include "engine/run/PosixFileSystem.h"
 #include "engine/journal/RunJournal.h"
 #include "engine/journal/RunRecord.h"
 #include "engine/journal/RunRecordCheck.h"
+#include "engine/run/FolderLock.h"
+#include "engine/run/PlanInterpreter.h"
+#include "engine/run/PosixFileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,36 +20,106 @@
 
 namespace {
 
-// Works out from what the files are now how far the run got, and carries on from there,
-// step by step in the run's own order. Every look is one stat of a name the record gives.
-class Recovery
+// A recovery learns how far the run got from what the files are now: every look is one stat
+// of a name the record gives.
+class DiskWhereabouts : public FileWhereabouts
 {
 public:
-    Recovery(const RunRecord &record, PosixFileSystem &fs)
-        : m_record(record), m_fs(fs), m_move(record.deleteSource), m_done(record.sources.size(), 0)
+    DiskWhereabouts(const RunRecord &record, PosixFileSystem &fs)
+        : m_record(record), m_fs(fs), m_move(record.deleteSource),
+          m_settled(record.sources.size(), Unsettled)
     {
         for (std::size_t u = 0; u < record.unrelated.size(); ++u)
             m_unrelatedOf.emplace(record.unrelated[u].position, u);
     }
 
-    bool run()
+    // False when a look failed or a folder is away: the journal stays for a later start.
+    bool complete() const { return m_complete; }
+
+    // Whether the target holds what the run put there: the moved file itself (or, across
+    // volumes, its copy), or in copy mode a file that was not there before.
+    bool atTarget(std::size_t i, int guard) override
     {
-        for (const auto &step : m_record.plan.steps) {
-            switch (step.kind) {
-            case RunStepKind::Transfer:
-                transfer(step.index, step.guard);
-                break;
-            case RunStepKind::Ring:
-                ring(step.index);
-                break;
-            case RunStepKind::LeaveInPlace:
-                break;
-            }
-        }
-        return m_complete;
+        if (!m_record.sourceIds[i].exists() || unrelatedAtTarget(i))
+            return false;
+        const auto &target = m_record.targets[i];
+        const auto now = look(target);
+        if (m_move)
+            return same(now, m_record.sourceIds[i], target);
+        if (!now.exists())
+            return false;
+        if (const auto *u = unrelated(i); u && same(now, u->identity, target))
+            return false;
+        return guard == NoGuard || !same(now, groupIdentity(guard), target);
+    }
+
+    // Only the recorded file, found at its recorded place, is acted on. A file found nowhere
+    // has vanished, unless its whole folder is away.
+    bool atSource(std::size_t i) override
+    {
+        const auto &recorded = m_record.sourceIds[i];
+        if (!recorded.exists())
+            return false;
+        const auto &source = m_record.sources[i];
+        if (same(look(source), recorded, source))
+            return true;
+        expectFolderOf(source, recorded);
+        return false;
+    }
+
+    bool vanished(std::size_t i) override { return !m_record.sourceIds[i].exists(); }
+
+    bool targetNamesSource(std::size_t i) override
+    {
+        const auto &target = m_record.targets[i];
+        return same(look(target), m_record.sourceIds[i], target);
+    }
+
+    bool ringAtSources(const std::vector<std::size_t> &ring) override
+    {
+        return std::all_of(ring.begin(), ring.end(), [this](std::size_t i) { return atSource(i); });
+    }
+
+    Aside aside(std::size_t ring) override
+    {
+        const auto path = RunAsidePath(m_record, ring);
+        const auto now = look(path);
+        if (!now.exists())
+            return Aside::Empty;
+        const auto &firstId = m_record.sourceIds[m_record.plan.rings[ring][0]];
+        return same(now, firstId, path) ? Aside::FirstFile : Aside::Stranger;
+    }
+
+    // A partial temporary goes; the unrelated file goes on to the Trash where it still bears
+    // the target name, or to a visible name beside where no trash takes it, as the run does.
+    Staging prepare(std::size_t i) override
+    {
+        Staging staging{RunTempPath(m_record, i)};
+        if (!m_record.sourceIds[i].exists())
+            return staging;
+        note(m_fs.remove(staging.temp));
+        const auto *u = unrelated(i);
+        if (u && !u->error && unrelatedAtTarget(i))
+            staging.trash = &u->entry;
+        else if (u && u->error && same(look(m_record.targets[i]), u->identity, m_record.targets[i]))
+            staging.trashError = u->error;
+        return staging;
+    }
+
+    // A move across volumes whose copy is in place ends by removing the source.
+    void completeEarlier(std::size_t i) override
+    {
+        const auto &recorded = m_record.sourceIds[i];
+        const auto &source = m_record.sources[i];
+        const auto &target = m_record.targets[i];
+        if (m_move && look(target).device != recorded.device &&
+            same(look(source), recorded, source) && m_fs.syncFolder(folderOf(target)) == 0)
+            note(m_fs.remove(source));
     }
 
 private:
+    enum Settled : char { Unsettled, Away, AtTarget };
+
     FileIdentity look(const std::string &path)
     {
         FileIdentity id;
@@ -87,50 +158,6 @@ private:
             m_complete = false;
     }
 
-    void transfer(std::size_t i, int guard)
-    {
-        const auto &recorded = m_record.sourceIds[i];
-        if (!recorded.exists())
-            return;
-        const auto &source = m_record.sources[i];
-        const auto &target = m_record.targets[i];
-        const auto *u = unrelated(i);
-        const bool unrelatedAtTarget = u && !u->error && settleUnrelated(*u, i);
-        const auto atTarget = look(target);
-        if (!unrelatedAtTarget && reachedTarget(i, atTarget, guard)) {
-            m_done[i] = 1;
-            // A move across volumes whose copy is in place ends by removing the source.
-            if (m_move && atTarget.device != recorded.device &&
-                same(look(source), recorded, source) && m_fs.syncFolder(folderOf(target)) == 0)
-                note(m_fs.remove(source));
-            return;
-        }
-        const auto temp = RunTempPath(m_record, i);
-        note(m_fs.remove(temp));
-        if (!same(look(source), recorded, source)) {
-            expectFolderOf(source, recorded);
-            return;
-        }
-        Staging staging{temp};
-        auto replace = Replace::Never;
-        if (guard == NoGuard && unrelatedAtTarget) {
-            replace = Replace::ToTrash;
-            staging.trash = &u->entry;
-        } else if (guard == NoGuard && u && u->error && same(atTarget, u->identity, target)) {
-            // No trash takes it: it goes to a visible name beside, as the run does.
-            replace = Replace::ToTrash;
-            staging.trashError = u->error;
-        } else if (guard != NoGuard && !m_move && atTarget.exists() && groupDone(guard)) {
-            replace = Replace::Allowed;
-        }
-        const int error = m_move ? m_fs.move(source, target, replace, staging)
-                                 : m_fs.copy(source, target, replace, staging);
-        note(error);
-        m_done[i] = error == 0;
-    }
-
-    // A file found nowhere has vanished, unless its whole folder is away: a volume that is not
-    // mounted now (its mount point shows another device) keeps the journal for a later start.
     void expectFolderOf(const std::string &path, const FileIdentity &recorded)
     {
         FileIdentity folder;
@@ -139,20 +166,14 @@ private:
             m_complete = false;
     }
 
-    // Whether the target holds what the run put there: the moved file itself (or, across
-    // volumes, its copy), or in copy mode a file that was not there before.
-    bool reachedTarget(std::size_t i, const FileIdentity &atTarget, int guard)
+    // Settled once per position, before its target is looked at.
+    bool unrelatedAtTarget(std::size_t i)
     {
-        const auto &target = m_record.targets[i];
-        if (m_move)
-            return same(atTarget, m_record.sourceIds[i], target);
-        if (!atTarget.exists())
-            return false;
-        if (const auto *u = unrelated(i); u && same(atTarget, u->identity, target))
-            return false;
-        if (guard != NoGuard && same(atTarget, groupIdentity(guard), target))
-            return false;
-        return true;
+        if (m_settled[i] == Unsettled) {
+            const auto *u = unrelated(i);
+            m_settled[i] = u && !u->error && settleUnrelated(*u, i) ? AtTarget : Away;
+        }
+        return m_settled[i] == AtTarget;
     }
 
     // Where the unrelated file went: the Trash, the name it traded with, or nowhere yet.
@@ -182,118 +203,21 @@ private:
 
     const FileIdentity &groupIdentity(int group)
     {
-        buildGroups();
-        return m_record.sourceIds[m_groupMembers[group].front()];
-    }
-
-    // In copy mode a name is overwritten only once every listing of its file is copied.
-    bool groupDone(int group)
-    {
-        buildGroups();
-        for (const auto i : m_groupMembers[group]) {
-            if (m_record.sourceIds[i].exists() && !m_done[i])
-                return false;
+        if (m_groupFirst.empty()) {
+            m_groupFirst.assign(m_record.plan.groupCount, 0);
+            for (std::size_t i = m_record.plan.groupOf.size(); i-- > 0;)
+                m_groupFirst[m_record.plan.groupOf[i]] = i;
         }
-        return true;
-    }
-
-    void buildGroups()
-    {
-        if (!m_groupMembers.empty())
-            return;
-        m_groupMembers.resize(m_record.plan.groupCount);
-        for (std::size_t i = 0; i < m_record.plan.groupOf.size(); ++i)
-            m_groupMembers[m_record.plan.groupOf[i]].push_back(i);
-    }
-
-    void ring(std::size_t number)
-    {
-        const auto &members = m_record.plan.rings[number];
-        const auto size = members.size();
-        const auto first = members[0];
-        const auto aside = RunAsidePath(m_record, number);
-        for (std::size_t k = 0; k < size; ++k) {
-            if (!m_record.sourceIds[members[k]].exists()) {
-                rescue(aside, m_record.sources[first]);
-                return openedRing(members, k);
-            }
-        }
-        const auto &firstId = m_record.sourceIds[first];
-        if (!same(look(aside), firstId, aside)) {
-            if (same(look(m_record.targets[first]), firstId, m_record.targets[first])) {
-                rescue(aside, m_record.sources[first]);
-                markRing(members);
-                return;
-            }
-            for (const auto i : members) {
-                if (!same(look(m_record.sources[i]), m_record.sourceIds[i], m_record.sources[i]))
-                    return rescue(aside, m_record.sources[first]);
-            }
-            // Nothing of the ring has moved yet: it turns now.
-            if (const int error = m_fs.move(m_record.sources[first], aside, Replace::Never))
-                return note(error);
-        }
-        for (std::size_t k = size - 1; k > 0; --k) {
-            const auto i = members[k];
-            const auto &source = m_record.sources[i];
-            const auto &target = m_record.targets[i];
-            if (same(look(target), m_record.sourceIds[i], target) ||
-                !same(look(source), m_record.sourceIds[i], source))
-                continue;
-            note(m_fs.move(source, target, Replace::Never));
-        }
-        bringBack(aside, m_record.targets[first], m_record.sources[first]);
-        markRing(members);
-    }
-
-    void markRing(const std::vector<std::size_t> &members)
-    {
-        for (const auto i : members)
-            m_done[i] = same(look(m_record.targets[i]), m_record.sourceIds[i], m_record.targets[i]);
-    }
-
-    // A ring with a vanished file ran as a chain from the name that file left.
-    void openedRing(const std::vector<std::size_t> &members, std::size_t gone)
-    {
-        const auto size = members.size();
-        for (std::size_t step = 1; step < size; ++step) {
-            const auto k = (gone + size - step) % size;
-            transfer(members[k], m_record.plan.groupOf[members[(k + 1) % size]]);
-        }
-    }
-
-    // A file under the ring's hidden name that is not the one recorded is the run's all the
-    // same (the name is the run's own): it never stays hidden, and takes no name that is taken.
-    void rescue(const std::string &aside, const std::string &old)
-    {
-        if (look(aside).exists())
-            sendHome(aside, old);
-    }
-
-    // The set-aside file takes its target, else its old name, else a visible name beside.
-    void bringBack(const std::string &aside, const std::string &target, const std::string &old)
-    {
-        const int error = m_fs.move(aside, target, Replace::Never);
-        if (error == EEXIST)
-            return sendHome(aside, old);
-        note(error);
-    }
-
-    void sendHome(const std::string &aside, const std::string &old)
-    {
-        int error = m_fs.move(aside, old, Replace::Never);
-        if (error == EEXIST)
-            error = MoveToVisibleName(m_fs, aside, old);
-        note(error);
+        return m_record.sourceIds[m_groupFirst[group]];
     }
 
     const RunRecord &m_record;
     PosixFileSystem &m_fs;
     const bool m_move;
     bool m_complete = true;
-    std::vector<char> m_done;
+    std::vector<Settled> m_settled;
     std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
-    std::vector<std::vector<std::size_t>> m_groupMembers;
+    std::vector<std::size_t> m_groupFirst;
     std::unordered_map<std::string, bool> m_keepsInodes;
 };
 
@@ -385,7 +309,9 @@ bool recoverJournal(const std::string &path, const PosixCalls &calls, const Tras
 
 bool RecoverRun(const RunRecord &record, PosixFileSystem &fs)
 {
-    return Recovery(record, fs).run();
+    DiskWhereabouts where(record, fs);
+    const auto results = PlanInterpreter(fs, record, where).run();
+    return where.complete() && OutcomesFinal(results);
 }
 
 int RecoverCutOffRuns(const PosixCalls &calls, const TrashCalls &trashCalls)
