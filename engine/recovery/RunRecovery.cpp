@@ -9,6 +9,7 @@
 #include "engine/run/FolderLock.h"
 #include "engine/run/PlanInterpreter.h"
 #include "engine/run/PosixFileSystem.h"
+#include "engine/run/RunSession.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -268,10 +269,11 @@ bool trashesAtVolumeTops(const RunRecord &record, const PosixCalls &calls, const
 }
 
 // A journal that is not whole, or not a run's, is set aside for a person and never acted on.
-bool readJournal(PosixFileSystem &fs, const std::string &path, RunRecord &record)
+bool readJournal(PosixFileSystem &fs, RunJournal &journal, const std::string &path,
+                 RunRecord &record)
 {
     std::string text;
-    if (const int error = fs.journal().adopt(path, text)) {
+    if (const int error = journal.adopt(path, text)) {
         if (JournalRefusable(error))
             (void)RefuseJournal(fs.calls(), path);
         return false;
@@ -282,7 +284,7 @@ bool readJournal(PosixFileSystem &fs, const std::string &path, RunRecord &record
         trashesAtVolumeTops(record, fs.calls(), trash))
         return true;
     (void)RefuseJournal(fs.calls(), path);
-    fs.journal().keep();
+    journal.keep();
     return false;
 }
 
@@ -290,19 +292,19 @@ bool readJournal(PosixFileSystem &fs, const std::string &path, RunRecord &record
 bool recoverJournal(const std::string &path, const PosixCalls &calls, const TrashCalls &trashCalls)
 {
     PosixFileSystem fs(calls, trashCalls);
+    PosixRunSession session(fs);
     RunRecord record;
-    if (!readJournal(fs, path, record))
+    if (!readJournal(fs, session.journal(), path, record))
         return false;
     // A volume that is away keeps its journal for a later start.
     if (!placeVolumes(record, calls)) {
-        fs.journal().keep();
+        session.journal().keep();
         return false;
     }
-    fs.resumeRun();
-    bool complete = RecoverRun(record, fs);
+    const bool complete = RecoverRun(record, fs);
     if (!complete)
-        fs.journal().keep();
-    return fs.finishRun().empty() && complete;
+        session.journal().keep();
+    return session.finish(record, {}).empty() && complete;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/run/FileSystem.h"
 #include "engine/run/PlanInterpreter.h"
 #include "engine/run/PosixFileSystem.h"
+#include "engine/run/RunSession.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +28,8 @@ namespace {
 class LiveWhereabouts : public FileWhereabouts
 {
 public:
-    LiveWhereabouts(FileSystem &fs, const RunRecord &record) : m_fs(fs), m_record(record)
+    LiveWhereabouts(FileSystem &fs, const RunRecord &record, RunSession &session)
+        : m_fs(fs), m_record(record), m_session(session)
     {
         for (std::size_t u = 0; u < record.unrelated.size(); ++u)
             m_unrelatedOf.emplace(record.unrelated[u].position, u);
@@ -45,10 +47,22 @@ public:
     bool ringAtSources(const std::vector<std::size_t> &) override { return true; }
     Aside aside(std::size_t) override { return Aside::Empty; }
 
+    // Every copy's data is written before the first rename and flushed in one go.
+    void stageCopies()
+    {
+        std::vector<Staging> staging(m_record.sources.size());
+        for (const auto &step : m_record.plan.steps) {
+            if (step.kind == RunStepKind::Transfer)
+                staging[step.index] = prepare(step.index);
+        }
+        m_session.stage(m_record, staging);
+    }
+
     // The names and the Trash entry that the record decided for position i.
     Staging prepare(std::size_t i) override
     {
         Staging s{RunTempPath(m_record, i)};
+        s.staged = m_session.staged(i);
         if (const auto it = m_unrelatedOf.find(i); it != m_unrelatedOf.end()) {
             const auto &unrelated = m_record.unrelated[it->second];
             if (unrelated.error)
@@ -62,21 +76,9 @@ public:
 private:
     FileSystem &m_fs;
     const RunRecord &m_record;
+    RunSession &m_session;
     std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
 };
-
-// Every copy's data is written before the first rename and flushed in one go.
-void stageCopies(FileSystem &fs, const RunRecord &record, LiveWhereabouts &where)
-{
-    for (const auto &step : record.plan.steps) {
-        if (step.kind != RunStepKind::Transfer)
-            continue;
-        const auto i = step.index;
-        (void)fs.stage(record.sources[i], record.targets[i], where.prepare(i), record.sourceIds[i],
-                       record.deleteSource);
-    }
-    fs.flushStaged();
-}
 
 // Sources of moves across volumes that could not be removed at the end: their copies
 // went again, so they stay where they were.
@@ -125,20 +127,28 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
 }
 
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
-                                 const std::vector<std::string> &SourcePaths, FileSystem &fs,
+                                 const std::vector<std::string> &SourcePaths, PosixFileSystem &fs,
                                  const ProgressCallback &onProgress)
+{
+    PosixRunSession session(fs);
+    return RunBatch(Settings, SourcePaths, fs, session, onProgress);
+}
+
+std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
+                                 const std::vector<std::string> &SourcePaths, FileSystem &fs,
+                                 RunSession &session, const ProgressCallback &onProgress)
 {
     if (SourcePaths.empty())
         return {};
     // Another run on these folders ends before this one plans: what it did is then seen.
-    if (const int error = fs.lockFolders(runFolders(Settings, SourcePaths)))
+    if (const int error = session.lockFolders(runFolders(Settings, SourcePaths)))
         throw RunNotRecorded(error);
     auto record = RecordBatch(Settings, SourcePaths, fs);
-    if (const int error = fs.beginRun(record))
+    if (const int error = session.begin(record))
         throw RunNotRecorded(error);
-    LiveWhereabouts where(fs, record);
-    stageCopies(fs, record, where);
+    LiveWhereabouts where(fs, record, session);
+    where.stageCopies();
     auto results = PlanInterpreter(fs, record, where, onProgress).run();
-    failLate(results, record, fs.finishRun());
+    failLate(results, record, session.finish(record, results));
     return results;
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 class FileSystem;
+class PosixFileSystem;
+class RunSession;
 
 enum class FileOutcome { Moved, Copied, Skipped, Failed, LeftInPlace };
 
@@ -40,6 +42,11 @@ private:
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  const std::vector<std::string> &SourcePaths,
                                  const ProgressCallback &onProgress = {});
+// On fs, in a session of its own.
+std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
+                                 const std::vector<std::string> &SourcePaths, PosixFileSystem &fs,
+                                 const ProgressCallback &onProgress = {});
+// On any file system, in the given session (a plain RunSession keeps no journal, no locks).
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  const std::vector<std::string> &SourcePaths, FileSystem &fs,
-                                 const ProgressCallback &onProgress = {});
+                                 RunSession &session, const ProgressCallback &onProgress = {});

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-struct RunRecord;
 struct TrashEntry;
 
 // Whether a move or a copy may replace a file that already bears the target name: never,
@@ -28,6 +27,9 @@ struct Staging
     // Why no trash can take that file: it moves to a visible name beside (a folder stays, and
     // the position fails).
     int trashError = 0;
+    // The temporary holds the data already, flushed; a move leaves its source to the run's
+    // session, which removes it once the target is flushed.
+    bool staged = false;
 };
 
 // A source that a run could not remove after its copy reached the target on another volume.
@@ -77,24 +79,6 @@ public:
     virtual bool mayExist(const std::string &) { return true; }
     // Picks the Trash entry for the unrelated file at path, creating nothing.
     virtual int proposeTrash(const std::string &, TrashEntry &) { return ENOSYS; }
-    // Waits until no other run works on these folders, then keeps them until finishRun.
-    [[nodiscard]] virtual int lockFolders(const std::vector<std::string> &) { return 0; }
-    // Records the run durably before its first file operation, with the volumes of its
-    // folders; the run fails as a whole when it cannot.
-    [[nodiscard]] virtual int beginRun(RunRecord &) { return 0; }
-    // Writes a copy's data under its staged temporary name ahead of the run's renames, for
-    // a copy, or for a move whose source lies on another volume than the target's folder.
-    virtual int stage(const std::string &, const std::string &, const Staging &,
-                      const FileIdentity &, bool)
-    {
-        return 0;
-    }
-    // Makes the staged data durable; a failure drops every staged temporary.
-    virtual void flushStaged() {}
-    // Flushes what the run changed, removes the sources of moves across volumes once their
-    // copies are flushed, and forgets the run's record once all of it is. Lists the sources
-    // that stayed.
-    virtual std::vector<LateFailure> finishRun() { return {}; }
 };
 
 // Moves the file at from to the first free "name (n).ext" beside path, for content that can

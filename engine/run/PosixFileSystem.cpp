@@ -3,9 +3,9 @@
 #include "engine/run/PosixFileSystem.h"
 
 #include "core/Path.h"
+#include "engine/journal/RunRecord.h"
 #include "engine/plan/CaseFold.h"
 #include "engine/plan/FolderNames.h"
-#include "engine/journal/RunRecord.h"
 #include "engine/plan/TempName.h"
 
 #include <cerrno>
@@ -74,7 +74,7 @@ std::string objectOf(const struct stat &st)
 } // namespace
 
 PosixFileSystem::PosixFileSystem(const PosixCalls &calls, const TrashCalls &trashCalls)
-    : m_calls(calls), m_trash(trashCalls), m_journal(calls)
+    : m_calls(calls), m_trash(trashCalls)
 {}
 
 bool PosixFileSystem::exists(const std::string &path)
@@ -189,38 +189,14 @@ int PosixFileSystem::remove(const std::string &path)
     return error == ENOENT ? 0 : error;
 }
 
-int PosixFileSystem::lockFolders(const std::vector<std::string> &folders)
-{
-    return m_locks.lock(RunJournalFolder(), folders);
-}
-
-int PosixFileSystem::beginRun(RunRecord &record)
-{
-    for (auto &folder : record.folders)
-        folder.volume = VolumeOf(m_calls, folder.path);
-    if (const int error =
-            m_journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)))
-        return error;
-    m_inRun = true;
-    return 0;
-}
-
 int PosixFileSystem::move(const std::string &from, const std::string &to, Replace replace,
                           const Staging &staging)
 {
-    // A staged copy means the source lies on another volume: no rename is tried first.
-    if (!m_staged.empty() && m_staged.count(staging.temp))
+    // Staged data means the source lies on another volume: no rename is tried first.
+    if (staging.staged)
         return moveAcross(from, to, replace, staging);
     const int error = place(from, to, replace, staging);
-    if (error == EXDEV)
-        return moveAcross(from, to, replace, staging);
-    if (!error) {
-        touched(to);
-        // A link to a file on another volume moves by one rename after all.
-        if (!m_staged.empty() && takeStaged(staging.temp))
-            m_calls.unlink(staging.temp.c_str());
-    }
-    return error;
+    return error == EXDEV ? moveAcross(from, to, replace, staging) : error;
 }
 
 int PosixFileSystem::rename(const std::string &from, const std::string &to, Replace replace)
@@ -312,13 +288,13 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
 }
 
 // The source goes only once its copy is on disk under the target name, so a cut at any
-// moment leaves the content under its old name, its new name, or both; within a run it goes
-// at the end, once the destination folder is flushed.
+// moment leaves the content under its old name, its new name, or both; data a session staged
+// leaves the source to that session, which removes it at the run's end.
 int PosixFileSystem::moveAcross(const std::string &from, const std::string &to, Replace replace,
                                 const Staging &staging)
 {
     std::string temp = staging.temp;
-    if (!takeStaged(temp)) {
+    if (!staging.staged) {
         if (const int error = writeTemp(from, to, temp, true))
             return error;
     }
@@ -326,29 +302,16 @@ int PosixFileSystem::moveAcross(const std::string &from, const std::string &to, 
         m_calls.unlink(temp.c_str());
         return error;
     }
-    touched(to);
-    Removal removal{from, to};
-    // A folder reached through another mount of itself (a bind mount) refuses the rename,
-    // yet a later target of the run may take the source's name: it goes now.
-    if (m_inRun && !sameFolder(from, to)) {
-        m_removals.push_back(std::move(removal));
-        return 0;
-    }
-    return removeMovedSource(removal);
+    return staging.staged ? 0 : removeMovedSource(from, to);
 }
 
-bool PosixFileSystem::sameFolder(const std::string &from, const std::string &to)
+int PosixFileSystem::removeMovedSource(const std::string &from, const std::string &to)
 {
-    return folder(folderOf(from), baseName(from)).key == folder(folderOf(to), baseName(to)).key;
-}
-
-int PosixFileSystem::removeMovedSource(const Removal &removal)
-{
-    int error = syncFolder(folderOf(removal.target));
+    int error = syncFolder(folderOf(to));
     if (!error)
-        error = errorOf(m_calls.unlink(removal.source.c_str()));
+        error = errorOf(m_calls.unlink(from.c_str()));
     if (error)
-        m_calls.unlink(removal.target.c_str());
+        m_calls.unlink(to.c_str());
     return error;
 }
 
@@ -356,129 +319,14 @@ int PosixFileSystem::copy(const std::string &from, const std::string &to, Replac
                           const Staging &staging)
 {
     std::string temp = staging.temp;
-    if (!takeStaged(temp)) {
+    if (!staging.staged) {
         if (const int error = writeTemp(from, to, temp, true))
             return error;
     }
     const int error = place(temp, to, replace, staging);
     if (error)
         m_calls.unlink(temp.c_str());
-    else
-        touched(to);
     return error;
-}
-
-int PosixFileSystem::stage(const std::string &from, const std::string &to, const Staging &staging,
-                           const FileIdentity &source, bool move)
-{
-    if (staging.temp.empty() || !source.exists())
-        return 0;
-    const std::string folderPath(folderOf(to));
-    if (move) {
-        auto it = m_folderDevices.find(folderPath);
-        if (it == m_folderDevices.end()) {
-            struct stat st;
-            if (m_calls.stat(folderPath.c_str(), &st) != 0)
-                return errno;
-            it = m_folderDevices.emplace(folderPath, st.st_dev).first;
-        }
-        if (std::uint64_t(it->second) == source.device)
-            return 0;
-        // A link on the target's volume moves by a rename, wherever its file lies.
-        struct stat link;
-        if (m_calls.lstat(from.c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-            link.st_dev == it->second)
-            return 0;
-    }
-    std::string temp = staging.temp;
-    if (const int error = writeTemp(from, to, temp, false, &source))
-        return error;
-    m_staged.insert(temp);
-    m_stagedFolders.insert(folderPath);
-    return 0;
-}
-
-// One flush per volume instead of one per file.
-void PosixFileSystem::flushStaged()
-{
-    std::set<dev_t> flushed;
-    int error = 0;
-    for (const auto &folderPath : m_stagedFolders) {
-        FileDescriptor dir(m_calls,
-                           m_calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-        struct stat st;
-        if (dir.get() < 0 || m_calls.fstat(dir.get(), &st) != 0) {
-            error = errno;
-            break;
-        }
-        if (!flushed.insert(st.st_dev).second)
-            continue;
-        if (m_calls.syncfs(dir.get()) != 0) {
-            error = errno;
-            break;
-        }
-    }
-    m_stagedFolders.clear();
-    if (!error)
-        return;
-    // The copies are made again one by one, each flushed on its own.
-    for (const auto &temp : m_staged)
-        m_calls.unlink(temp.c_str());
-    m_staged.clear();
-}
-
-// The journal goes only once everything the run did is on disk: a flush that fails keeps
-// it, and keeps the sources of moves across volumes whose copies it did not secure.
-std::vector<LateFailure> PosixFileSystem::finishRun()
-{
-    for (const auto &temp : m_staged)
-        m_calls.unlink(temp.c_str());
-    m_staged.clear();
-    int flushError = 0;
-    const auto flushed = [&flushError](int error) {
-        if (!flushError)
-            flushError = error;
-    };
-    for (const auto &folderPath : m_touched)
-        flushed(syncFolder(folderPath));
-    m_touched.clear();
-    m_lastTouched.clear();
-    std::vector<LateFailure> failures;
-    std::set<std::string> sourceFolders;
-    for (const auto &removal : m_removals) {
-        int error = flushError;
-        if (!error && m_calls.unlink(removal.source.c_str()) != 0) {
-            error = errno;
-            m_calls.unlink(removal.target.c_str());
-        }
-        if (error)
-            failures.push_back({removal.source, error});
-        else
-            sourceFolders.emplace(folderOf(removal.source));
-    }
-    m_removals.clear();
-    for (const auto &folderPath : sourceFolders)
-        flushed(syncFolder(folderPath));
-    flushed(m_trash.flush());
-    if (flushError || m_journal.remove() != 0)
-        m_journal.keep();
-    m_locks.release();
-    m_inRun = false;
-    return failures;
-}
-
-bool PosixFileSystem::takeStaged(const std::string &temp)
-{
-    return !temp.empty() && m_staged.erase(temp) > 0;
-}
-
-void PosixFileSystem::touched(std::string_view target)
-{
-    const auto folderPath = folderOf(target);
-    if (folderPath == m_lastTouched)
-        return;
-    m_lastTouched = folderPath;
-    m_touched.insert(m_lastTouched);
 }
 
 int PosixFileSystem::syncFolder(std::string_view folderPath)
@@ -512,8 +360,6 @@ int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &
     return 0;
 }
 
-// Writes the source's content to a hidden temporary (the recorded name, or a fresh one beside
-// near where none was recorded); flushed when asked. A failure leaves no temporary.
 int PosixFileSystem::writeTemp(const std::string &from, const std::string &near, std::string &temp,
                                bool flush, const FileIdentity *known)
 {

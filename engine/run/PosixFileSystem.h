@@ -5,10 +5,7 @@
 #include "engine/run/AttributeCopier.h"
 #include "engine/run/ByteCopier.h"
 #include "engine/run/FileSystem.h"
-#include "engine/run/FolderLock.h"
 #include "engine/system/PosixCalls.h"
-#include "engine/journal/RunJournal.h"
-#include "engine/journal/RunRecord.h"
 #include "engine/trash/Trash.h"
 
 #include <deque>
@@ -24,12 +21,11 @@
 // name alone, then replaces it (unless it is another link of the file); across volumes it copies
 // to a hidden temporary beside the target, flushes it, renames it into place and only then
 // removes the source. A copy always writes a hidden temporary, flushes it and renames it into
-// place, so a visible name never holds a partial file. An unrelated file at a target trades
-// names with the new file in one exchange and then goes to the Trash (where the volume
-// refuses the exchange: to the Trash first, and the new file follows). Within a run
-// (beginRun to finishRun) the copies are written ahead and flushed together, and the sources
-// of moves across volumes go once the destination is flushed, at the end. Folder keys are
-// learnt once per object, so use one object per run.
+// place, so a visible name never holds a partial file. A run's session may have written and
+// flushed the temporary ahead (Staging::staged); a move then leaves its source to the session. An
+// unrelated file at a target trades names with the new file in one exchange and then goes to the
+// Trash (where the volume refuses the exchange: to the Trash first, and the new file follows).
+// Folder keys are learnt once per object, so use one object per run.
 class PosixFileSystem : public FileSystem
 {
 public:
@@ -48,17 +44,11 @@ public:
     int identifySource(const std::string &source, const std::string &target, bool move,
                        FileIdentity &identity) override;
     int proposeTrash(const std::string &path, TrashEntry &entry) override;
-    int lockFolders(const std::vector<std::string> &folders) override;
-    int beginRun(RunRecord &record) override;
-    int stage(const std::string &from, const std::string &to, const Staging &staging,
-              const FileIdentity &source, bool move) override;
-    void flushStaged() override;
-    std::vector<LateFailure> finishRun() override;
 
-    // For a recovery, which adopts a journal instead of writing one and then works as the run
-    // did, up to finishRun.
-    RunJournal &journal() { return m_journal; }
-    void resumeRun() { m_inRun = true; }
+    // Writes the source's content to a hidden temporary (the given name, or a fresh one beside
+    // near where none is given); flushed when asked. A failure leaves no temporary.
+    [[nodiscard]] int writeTemp(const std::string &from, const std::string &near, std::string &temp,
+                                bool flush, const FileIdentity *known = nullptr);
     [[nodiscard]] int syncFolder(std::string_view folderPath);
     Trash &trash() { return m_trash; }
     const PosixCalls &calls() const { return m_calls; }
@@ -81,12 +71,6 @@ private:
         }
     };
 
-    struct Removal
-    {
-        std::string source;
-        std::string target;
-    };
-
     const Folder &folder(std::string_view path, std::string_view name);
     Folder *identifyFolder(const std::string &path, std::string_view name);
     Folder *add(std::string key, bool ignoresCase);
@@ -97,22 +81,14 @@ private:
     int setAsideVisibly(const std::string &path);
     int moveAcross(const std::string &from, const std::string &to, Replace replace,
                    const Staging &staging);
-    bool sameFolder(const std::string &from, const std::string &to);
-    int removeMovedSource(const Removal &removal);
-    int writeTemp(const std::string &from, const std::string &near, std::string &temp, bool flush,
-                  const FileIdentity *known = nullptr);
+    int removeMovedSource(const std::string &from, const std::string &to);
     int openRegular(const std::string &path, int &fd, struct stat &st,
                     const FileIdentity *known = nullptr);
-    bool takeStaged(const std::string &temp);
-    void touched(std::string_view target);
 
     PosixCalls m_calls;
     ByteCopier m_copier{m_calls};
     AttributeCopier m_attributes{m_calls};
     Trash m_trash;
-    RunJournal m_journal;
-    FolderLocks m_locks{m_calls};
-    bool m_inRun = false;
     // Folders by the spelling they were reached through, and by device and inode: every
     // spelling of one folder leads to one entry, which holds how that folder compares names.
     std::unordered_map<std::string, Folder *, PathHash, std::equal_to<>> m_bySpelling;
@@ -139,9 +115,4 @@ private:
     std::unordered_map<std::string, Listing> m_listings;
     std::string_view m_lastListingPath;
     Listing *m_lastListing = nullptr;
-    std::unordered_set<std::string> m_staged;
-    std::set<std::string> m_stagedFolders;
-    std::set<std::string> m_touched;
-    std::string m_lastTouched;
-    std::vector<Removal> m_removals;
 };

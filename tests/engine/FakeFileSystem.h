@@ -3,7 +3,9 @@
 #pragma once
 
 #include "core/AsciiCase.h"
+#include "engine/run/BatchRun.h"
 #include "engine/run/FileSystem.h"
+#include "engine/run/RunSession.h"
 
 #include <cerrno>
 #include <map>
@@ -121,3 +123,12 @@ private:
         files[path] = std::move(content);
     }
 };
+
+// A run on the fake file system, which has no disk for a journal, locks or flushes.
+inline std::vector<FileResult> RunBatch(const TBatchSettings &settings,
+                                        const std::vector<std::string> &sources, FakeFileSystem &fs,
+                                        const ProgressCallback &onProgress = {})
+{
+    RunSession session;
+    return RunBatch(settings, sources, fs, session, onProgress);
+}

@@ -6,8 +6,9 @@
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
 #include "engine/plan/BatchPlan.h"
-#include "engine/run/PosixFileSystem.h"
 #include "engine/recovery/RunRecovery.h"
+#include "engine/run/PosixFileSystem.h"
+#include "engine/run/RunSession.h"
 #include "support/CaseName.h"
 
 #include <filesystem>
@@ -49,8 +50,9 @@ struct CutRun
         const auto run = MakeDiskRun(photos, {"a", "b"}, other, true);
         PosixFileSystem fs;
         record = RecordBatch(run.settings, run.sources, fs);
-        EXPECT_EQ(fs.beginRun(record), 0);
-        fs.journal().keep();
+        PosixRunSession session(fs);
+        EXPECT_EQ(session.begin(record), 0);
+        session.journal().keep();
     }
 
     std::string stateFolder() const { return sandbox.root() + "/state/quillory"; }

@@ -3,7 +3,7 @@
 #include "RunOnDisk.h"
 
 #include "RunInvariant.h"
-#include "engine/run/FileSystem.h"
+#include "engine/run/PosixFileSystem.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -18,7 +18,7 @@ Snapshot snapshotOf(const std::vector<std::string> &roots)
 
 } // namespace
 
-std::vector<FileResult> DiskRun::run(FileSystem *fs) const
+std::vector<FileResult> DiskRun::run(PosixFileSystem *fs) const
 {
     const auto before = snapshotOf(roots);
     const auto results = fs ? RunBatch(settings, sources, *fs) : RunBatch(settings, sources);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class FileSystem;
+class PosixFileSystem;
 
 // One run on real folders, checked against the run invariant over every folder in roots.
 struct DiskRun
@@ -25,7 +25,7 @@ struct DiskRun
     // old file after a change made through another spelling of its folder (a remount).
     std::function<void()> settle = {};
 
-    std::vector<FileResult> run(FileSystem *fs = nullptr) const;
+    std::vector<FileResult> run(PosixFileSystem *fs = nullptr) const;
 };
 
 using Files = std::map<std::string, std::string>;

@@ -5,9 +5,10 @@
 #include "MountNamespace.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
+#include "engine/journal/RunJournal.h"
 #include "engine/plan/BatchPlan.h"
 #include "engine/run/PosixFileSystem.h"
-#include "engine/journal/RunJournal.h"
+#include "engine/run/RunSession.h"
 #include "support/CaseName.h"
 #include "support/OutcomeCodes.h"
 
@@ -27,8 +28,9 @@ protected:
     {
         PosixFileSystem fs;
         auto record = RecordBatch(run.settings, run.sources, fs);
-        EXPECT_EQ(fs.beginRun(record), 0);
-        fs.journal().keep();
+        PosixRunSession session(fs);
+        EXPECT_EQ(session.begin(record), 0);
+        session.journal().keep();
         return record;
     }
 

@@ -1,0 +1,136 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/run/RunSession.h"
+
+#include "core/Path.h"
+#include "engine/journal/RunRecord.h"
+#include "engine/run/PosixFileSystem.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+PosixRunSession::PosixRunSession(PosixFileSystem &fs)
+    : m_fs(fs), m_calls(fs.calls()), m_journal(fs.calls()), m_locks(fs.calls())
+{}
+
+int PosixRunSession::lockFolders(const std::vector<std::string> &folders)
+{
+    return m_locks.lock(RunJournalFolder(), folders);
+}
+
+int PosixRunSession::begin(RunRecord &record)
+{
+    for (auto &folder : record.folders)
+        folder.volume = VolumeOf(m_calls, folder.path);
+    return m_journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record));
+}
+
+// A move stages its data only where its source lies on another volume than its target's
+// folder; a link on the target's volume moves by a rename, wherever its file lies.
+void PosixRunSession::stage(const RunRecord &record, const std::vector<Staging> &staging)
+{
+    m_staged.assign(record.sources.size(), 0);
+    std::map<std::string, dev_t, std::less<>> devices;
+    std::set<std::string> folders;
+    for (std::size_t i = 0; i < staging.size(); ++i) {
+        const auto &source = record.sourceIds[i];
+        if (staging[i].temp.empty() || !source.exists())
+            continue;
+        const std::string folder(folderOf(record.targets[i]));
+        if (record.deleteSource) {
+            auto it = devices.find(folder);
+            struct stat st;
+            if (it == devices.end() && m_calls.stat(folder.c_str(), &st) == 0)
+                it = devices.emplace(folder, st.st_dev).first;
+            if (it == devices.end() || std::uint64_t(it->second) == source.device)
+                continue;
+            struct stat link;
+            if (m_calls.lstat(record.sources[i].c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
+                link.st_dev == it->second)
+                continue;
+        }
+        std::string temp = staging[i].temp;
+        if (m_fs.writeTemp(record.sources[i], record.targets[i], temp, false, &source) == 0) {
+            m_staged[i] = 1;
+            folders.insert(folder);
+        }
+    }
+    // One flush per volume instead of one per file; failing, the copies are made again one
+    // by one, each flushed on its own.
+    if (!folders.empty() && flushVolumes(folders) != 0)
+        dropStaged(record);
+}
+
+bool PosixRunSession::staged(std::size_t position) const
+{
+    return position < m_staged.size() && m_staged[position];
+}
+
+int PosixRunSession::flushVolumes(const std::set<std::string> &folders)
+{
+    std::set<dev_t> flushed;
+    for (const auto &folder : folders) {
+        const int fd = m_calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (fd < 0)
+            return errno;
+        struct stat st;
+        int error = m_calls.fstat(fd, &st) == 0 ? 0 : errno;
+        if (!error && flushed.insert(st.st_dev).second && m_calls.syncfs(fd) != 0)
+            error = errno;
+        m_calls.close(fd);
+        if (error)
+            return error;
+    }
+    return 0;
+}
+
+// Temporaries that no operation took into place.
+void PosixRunSession::dropStaged(const RunRecord &record)
+{
+    for (std::size_t i = 0; i < m_staged.size(); ++i) {
+        if (m_staged[i])
+            m_calls.unlink(RunTempPath(record, i).c_str());
+    }
+    m_staged.clear();
+}
+
+// The journal goes only once everything the run did is on disk: a flush that fails keeps
+// it, and keeps the sources of moves across volumes whose copies it did not secure.
+std::vector<LateFailure> PosixRunSession::finish(const RunRecord &record,
+                                                 const std::vector<FileResult> &results)
+{
+    int flushError = 0;
+    const auto flushed = [&flushError](int error) {
+        if (!flushError && error != ENOENT)
+            flushError = error;
+    };
+    const auto removals = m_staged;
+    dropStaged(record);
+    for (const auto &folder : record.folders)
+        flushed(m_fs.syncFolder(folder.path));
+    std::vector<LateFailure> failures;
+    std::set<std::string> sourceFolders;
+    for (std::size_t i = 0; i < removals.size(); ++i) {
+        if (!removals[i] || !record.deleteSource || results[i].outcome != FileOutcome::Moved)
+            continue;
+        int error = flushError;
+        if (!error && m_calls.unlink(record.sources[i].c_str()) != 0) {
+            error = errno;
+            m_calls.unlink(record.targets[i].c_str());
+        }
+        if (error)
+            failures.push_back({record.sources[i], error});
+        else
+            sourceFolders.emplace(folderOf(record.sources[i]));
+    }
+    for (const auto &folder : sourceFolders)
+        flushed(m_fs.syncFolder(folder));
+    flushed(m_fs.trash().flush());
+    if (flushError || m_journal.remove() != 0)
+        m_journal.keep();
+    m_locks.release();
+    return failures;
+}
