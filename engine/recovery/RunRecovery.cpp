@@ -363,9 +363,9 @@ bool readJournal(PosixFileSystem &fs, const std::string &path, RunRecord &record
 }
 
 // A journal folder holds only a handful of journals; each is finished on its own.
-bool recoverJournal(const std::string &path, const PosixCalls &calls, const TrashCalls &trashCalls)
+bool recoverJournal(const std::string &path, const PosixCalls &calls)
 {
-    PosixFileSystem fs(calls, trashCalls);
+    PosixFileSystem fs(calls);
     RunRecord record;
     if (!readJournal(fs, path, record))
         return false;
@@ -388,7 +388,7 @@ bool RecoverRun(const RunRecord &record, PosixFileSystem &fs)
     return Recovery(record, fs).run();
 }
 
-int RecoverCutOffRuns(const PosixCalls &calls, const TrashCalls &trashCalls)
+int RecoverCutOffRuns(const PosixCalls &calls)
 {
     const auto folder = RunJournalFolder();
     if (folder.empty())
@@ -407,7 +407,7 @@ int RecoverCutOffRuns(const PosixCalls &calls, const TrashCalls &trashCalls)
     }
     int finished = 0;
     for (const auto &path : files.complete)
-        finished += recoverJournal(path, calls, trashCalls) ? 1 : 0;
+        finished += recoverJournal(path, calls) ? 1 : 0;
     RemoveStaleFolderLocks(calls, folder);
     return finished;
 }

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/journal/RunJournal.h"
+#include "engine/journal/RunRecord.h"
 #include "engine/run/AttributeCopier.h"
 #include "engine/run/ByteCopier.h"
 #include "engine/run/FileSystem.h"
 #include "engine/run/FolderLock.h"
 #include "engine/system/PosixCalls.h"
-#include "engine/journal/RunJournal.h"
-#include "engine/journal/RunRecord.h"
 #include "engine/trash/Trash.h"
 
 #include <deque>
@@ -33,8 +33,7 @@
 class PosixFileSystem : public FileSystem
 {
 public:
-    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system(),
-                             const TrashCalls &trashCalls = TrashCalls::system());
+    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system());
 
     bool exists(const std::string &path) override;
     int remove(const std::string &path) override;
