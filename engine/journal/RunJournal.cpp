@@ -42,24 +42,6 @@ int MakeFolders(const PosixCalls &calls, const std::string &folder)
     }
 }
 
-namespace {
-
-int writeAll(const PosixCalls &calls, int fd, const std::string &text)
-{
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t put = calls.write(fd, text.data() + done, text.size() - done);
-        if (put > 0)
-            done += std::size_t(put);
-        else if (put == 0)
-            return EIO;
-        else if (errno != EINTR)
-            return errno;
-    }
-    return 0;
-}
-
-} // namespace
-
 std::string RunJournalFolder()
 {
     const char *state = std::getenv("XDG_STATE_HOME");
@@ -97,7 +79,7 @@ int RunJournal::create(const std::string &folder, const std::string &runId, cons
     m_path = folder + "/" + std::string(journalPrefix) + runId + std::string(journalSuffix);
     int error = m_calls.flock(m_fd, LOCK_EX) == 0 ? 0 : errno;
     if (!error)
-        error = writeAll(m_calls, m_fd, text);
+        error = WriteAll(m_calls, m_fd, text.data(), text.size());
     if (!error && m_calls.fdatasync(m_fd) != 0)
         error = errno;
     if (!error && m_calls.rename(partial.c_str(), m_path.c_str(), RENAME_NOREPLACE) != 0)

@@ -7,13 +7,11 @@
 #include "engine/plan/TempName.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -24,12 +22,28 @@
 
 namespace {
 
-using DirHandle = std::unique_ptr<DIR, int (*)(DIR *)>;
-
-DirHandle openListing(const std::string &folderPath)
+// A folder's listing, closed through the calls that opened it.
+class Listing
 {
-    return DirHandle(::opendir(folderPath.c_str()), ::closedir);
-}
+public:
+    Listing(const PosixCalls &calls, const std::string &folderPath)
+        : m_calls(calls), m_dir(calls.opendir(folderPath.c_str()))
+    {}
+    Listing(const Listing &) = delete;
+    Listing &operator=(const Listing &) = delete;
+    ~Listing()
+    {
+        if (m_dir)
+            m_calls.closedir(m_dir);
+    }
+
+    // The next entry; null at the end or where the folder could not be opened.
+    const dirent *next() { return m_dir ? m_calls.readdir(m_dir) : nullptr; }
+
+private:
+    const PosixCalls &m_calls;
+    DIR *m_dir;
+};
 
 bool isDotOrDotDot(std::string_view name)
 {
@@ -37,12 +51,13 @@ bool isDotOrDotDot(std::string_view name)
 }
 
 // How many of the two names the folder lists, each counted once.
-int countListed(const std::string &folderPath, std::string_view first, std::string_view second)
+int countListed(const PosixCalls &calls, const std::string &folderPath, std::string_view first,
+                std::string_view second)
 {
-    const auto dir = openListing(folderPath);
+    Listing dir(calls, folderPath);
     int count = 0;
-    while (dir && count < 2) {
-        const dirent *entry = ::readdir(dir.get());
+    while (count < 2) {
+        const dirent *entry = dir.next();
         if (!entry)
             break;
         if (first == entry->d_name || second == entry->d_name)
@@ -52,27 +67,28 @@ int countListed(const std::string &folderPath, std::string_view first, std::stri
 }
 
 // Whether the folder of path lists the name that path ends in.
-bool folderLists(std::string_view path)
+bool folderLists(const PosixCalls &calls, std::string_view path)
 {
     const auto name = baseName(path);
-    return countListed(std::string(folderOf(path)), name, name) > 0;
+    return countListed(calls, std::string(folderOf(path)), name, name) > 0;
 }
 
 // Whether the folder ignores the case of names, told by a name that exists there: it does
 // when the name can be reached with its case swapped and the folder lists no two such
 // names. Inode numbers cannot decide it: FUSE volumes give each spelling an inode of its own.
-std::optional<bool> ignoresCaseOf(const std::string &folderPath, std::string_view name)
+std::optional<bool> ignoresCaseOf(const PosixCalls &calls, const std::string &folderPath,
+                                  std::string_view name)
 {
     const auto swapped = SwapCase(name);
     if (swapped == name)
         return std::nullopt;
     const std::string prefix = folderPath + "/";
     struct stat st;
-    if (::lstat((prefix + std::string(name)).c_str(), &st) != 0)
+    if (calls.lstat((prefix + std::string(name)).c_str(), &st) != 0)
         return std::nullopt;
-    if (::lstat((prefix + swapped).c_str(), &st) != 0)
+    if (calls.lstat((prefix + swapped).c_str(), &st) != 0)
         return errno == ENOENT ? std::optional(false) : std::nullopt;
-    return countListed(folderPath, name, swapped) < 2;
+    return countListed(calls, folderPath, name, swapped) < 2;
 }
 
 // The kinds of volume that tell case apart unless a folder is marked to fold it.
@@ -83,67 +99,62 @@ bool foldsOnlyWhenMarked(long type)
 }
 
 // Asks the volume, where its kind tells: no file is made for it.
-std::optional<bool> ignoresCaseByVolume(const std::string &folderPath)
+std::optional<bool> ignoresCaseByVolume(const PosixCalls &calls, const std::string &folderPath)
 {
     struct statfs fs;
-    if (::statfs(folderPath.c_str(), &fs) != 0 || !foldsOnlyWhenMarked(long(fs.f_type)))
+    if (calls.statfs(folderPath.c_str(), &fs) != 0 || !foldsOnlyWhenMarked(long(fs.f_type)))
         return std::nullopt;
-    const int fd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return std::nullopt;
     int flags = 0;
-    const bool folds = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL);
-    ::close(fd);
+    const bool folds = calls.ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL);
+    calls.close(fd);
     return folds;
 }
 
 // Asks the names the folder lists, for a folder whose own sources do not tell; stale probes
 // found on the way go.
-std::optional<bool> ignoresCaseByListing(const std::string &folderPath)
+std::optional<bool> ignoresCaseByListing(const PosixCalls &calls, const std::string &folderPath)
 {
-    const auto dir = openListing(folderPath);
-    while (dir) {
-        const dirent *entry = ::readdir(dir.get());
-        if (!entry)
-            break;
+    Listing dir(calls, folderPath);
+    while (const dirent *entry = dir.next()) {
         if (isDotOrDotDot(entry->d_name))
             continue;
-        if (IsStaleProbe(entry->d_name)) {
-            ::unlink((folderPath + "/" + entry->d_name).c_str());
+        if (IsStaleProbe(calls, entry->d_name)) {
+            calls.unlink((folderPath + "/" + entry->d_name).c_str());
             continue;
         }
-        if (const auto answer = ignoresCaseOf(folderPath, entry->d_name))
+        if (const auto answer = ignoresCaseOf(calls, folderPath, entry->d_name))
             return answer;
     }
     return std::nullopt;
 }
 
 // Asks a hidden file of its own, for a folder that lists no name with letters.
-std::optional<bool> ignoresCaseByProbe(const std::string &folderPath)
+std::optional<bool> ignoresCaseByProbe(const PosixCalls &calls, const std::string &folderPath)
 {
     std::string probe;
-    const int error = WithFreshTempPath(folderPath + "/", probe, [](const std::string &path) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        return fd >= 0 && ::close(fd) == 0 ? 0 : errno;
+    const int error = WithFreshTempPath(folderPath + "/", probe, [&calls](const std::string &path) {
+        const int fd = calls.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0 && calls.close(fd) == 0 ? 0 : errno;
     });
     if (error)
         return std::nullopt;
     const auto answer =
-        ignoresCaseOf(folderPath, std::string_view(probe).substr(folderPath.size() + 1));
-    ::unlink(probe.c_str());
+        ignoresCaseOf(calls, folderPath, std::string_view(probe).substr(folderPath.size() + 1));
+    calls.unlink(probe.c_str());
     return answer;
 }
 
 // The entry that the folder lists for name: name itself, or the one name that folds alike.
-std::string listedSpelling(const std::string &folderPath, const std::string &name)
+std::string listedSpelling(const PosixCalls &calls, const std::string &folderPath,
+                           const std::string &name)
 {
-    const auto dir = openListing(folderPath);
+    Listing dir(calls, folderPath);
     const auto folded = FoldCase(name);
     std::string alike;
-    while (dir) {
-        const dirent *entry = ::readdir(dir.get());
-        if (!entry)
-            break;
+    while (const dirent *entry = dir.next()) {
         if (name == entry->d_name)
             return name;
         if (alike.empty() && FoldCase(entry->d_name) == folded)
@@ -157,31 +168,32 @@ std::string listedSpelling(const std::string &folderPath, const std::string &nam
 // Whether to names another link of from's file: one inode under two names, each listed by
 // its folder. On a volume that ignores case, to may be from's own name in another spelling,
 // which its folder does not list.
-bool IsOtherLink(const std::string &from, const std::string &to)
+bool IsOtherLink(const PosixCalls &calls, const std::string &from, const std::string &to)
 {
     struct stat source, target;
-    if (::lstat(from.c_str(), &source) != 0 || ::lstat(to.c_str(), &target) != 0)
+    if (calls.lstat(from.c_str(), &source) != 0 || calls.lstat(to.c_str(), &target) != 0)
         return false;
     if (source.st_dev != target.st_dev || source.st_ino != target.st_ino)
         return false;
-    return folderLists(from) && folderLists(to);
+    return folderLists(calls, from) && folderLists(calls, to);
 }
 
-std::optional<bool> IgnoresCase(const std::string &folderPath, std::string_view name)
+std::optional<bool> IgnoresCase(const PosixCalls &calls, const std::string &folderPath,
+                                std::string_view name)
 {
-    if (const auto answer = ignoresCaseOf(folderPath, name))
+    if (const auto answer = ignoresCaseOf(calls, folderPath, name))
         return answer;
-    if (const auto answer = ignoresCaseByVolume(folderPath))
+    if (const auto answer = ignoresCaseByVolume(calls, folderPath))
         return answer;
-    if (const auto answer = ignoresCaseByListing(folderPath))
+    if (const auto answer = ignoresCaseByListing(calls, folderPath))
         return answer;
-    return ignoresCaseByProbe(folderPath);
+    return ignoresCaseByProbe(calls, folderPath);
 }
 
 // The path without links, `.` or `..`, each part spelled as its parent folder lists it.
-std::optional<std::string> CanonicalSpelling(const std::string &path)
+std::optional<std::string> CanonicalSpelling(const PosixCalls &calls, const std::string &path)
 {
-    const std::unique_ptr<char, void (*)(void *)> real(::realpath(path.c_str(), nullptr),
+    const std::unique_ptr<char, void (*)(void *)> real(calls.realpath(path.c_str(), nullptr),
                                                        std::free);
     if (!real)
         return std::nullopt;
@@ -192,7 +204,7 @@ std::optional<std::string> CanonicalSpelling(const std::string &path)
         if (end == std::string_view::npos)
             end = rest.size();
         const std::string part(rest.substr(at, end - at));
-        const std::string listed = listedSpelling(spelled.empty() ? "/" : spelled, part);
+        const std::string listed = listedSpelling(calls, spelled.empty() ? "/" : spelled, part);
         spelled += '/';
         spelled += listed;
         at = end + 1;
@@ -200,7 +212,7 @@ std::optional<std::string> CanonicalSpelling(const std::string &path)
     return spelled.empty() ? "/" : spelled;
 }
 
-bool IsStaleProbe(std::string_view name)
+bool IsStaleProbe(const PosixCalls &calls, std::string_view name)
 {
     if (!name.starts_with(TempNamePrefix))
         return false;
@@ -217,6 +229,6 @@ bool IsStaleProbe(std::string_view name)
         if (pid > 1 << 22)
             return false;
     }
-    return dashes == 2 && pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 &&
+    return dashes == 2 && pid > 0 && pid != ::getpid() && calls.kill(pid_t(pid), 0) != 0 &&
            errno == ESRCH;
 }

@@ -289,9 +289,9 @@ bool readJournal(PosixFileSystem &fs, RunJournal &journal, const std::string &pa
 }
 
 // A journal folder holds only a handful of journals; each is finished on its own.
-bool recoverJournal(const std::string &path, const PosixCalls &calls, const TrashCalls &trashCalls)
+bool recoverJournal(const std::string &path, const PosixCalls &calls)
 {
-    PosixFileSystem fs(calls, trashCalls);
+    PosixFileSystem fs(calls);
     PosixRunSession session(fs);
     RunRecord record;
     if (!readJournal(fs, session.journal(), path, record))
@@ -316,7 +316,7 @@ bool RecoverRun(const RunRecord &record, PosixFileSystem &fs)
     return where.complete() && OutcomesFinal(results);
 }
 
-int RecoverCutOffRuns(const PosixCalls &calls, const TrashCalls &trashCalls)
+int RecoverCutOffRuns(const PosixCalls &calls)
 {
     const auto folder = RunJournalFolder();
     if (folder.empty())
@@ -335,7 +335,7 @@ int RecoverCutOffRuns(const PosixCalls &calls, const TrashCalls &trashCalls)
     }
     int finished = 0;
     for (const auto &path : files.complete)
-        finished += recoverJournal(path, calls, trashCalls) ? 1 : 0;
+        finished += recoverJournal(path, calls) ? 1 : 0;
     RemoveStaleFolderLocks(calls, folder);
     return finished;
 }

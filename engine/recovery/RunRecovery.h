@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/system/PosixCalls.h"
-#include "engine/trash/Trash.h"
 
 #include <string>
 
@@ -16,8 +15,7 @@ struct RunRecord;
 // name beside them, partial temporaries go, and unrelated files bound for the Trash reach it.
 // A journal whose run cannot be finished now (a volume not mounted, no rights) stays for the
 // next start. Asks and shows nothing; returns how many runs were finished.
-int RecoverCutOffRuns(const PosixCalls &calls = PosixCalls::system(),
-                      const TrashCalls &trashCalls = TrashCalls::system());
+int RecoverCutOffRuns(const PosixCalls &calls = PosixCalls::system());
 
 // Finishes one recorded run on fs; false when something is left for a later try.
 bool RecoverRun(const RunRecord &record, PosixFileSystem &fs);

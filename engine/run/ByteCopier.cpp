@@ -52,14 +52,7 @@ int ByteCopier::copyData(int in, int out, off_t size)
                 continue;
             return errno;
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = m_calls.write(out, buffer.data() + done, size_t(got - done));
-            if (put == 0)
-                return EIO;
-            if (put < 0 && errno != EINTR)
-                return errno;
-            if (put > 0)
-                done += put;
-        }
+        if (const int error = WriteAll(m_calls, out, buffer.data(), std::size_t(got)))
+            return error;
     }
 }

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr long fuseMagic = 0x65735546;
-
 class FileDescriptor
 {
 public:
@@ -73,8 +71,7 @@ std::string objectOf(const struct stat &st)
 
 } // namespace
 
-PosixFileSystem::PosixFileSystem(const PosixCalls &calls, const TrashCalls &trashCalls)
-    : m_calls(calls), m_trash(trashCalls)
+PosixFileSystem::PosixFileSystem(const PosixCalls &calls) : m_calls(calls), m_trash(calls)
 {}
 
 bool PosixFileSystem::exists(const std::string &path)
@@ -110,8 +107,7 @@ PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
     if (!dir)
         return l;
     l.device = st.st_dev;
-    struct statfs fs;
-    l.keepsInodes = m_calls.statfs(it->first.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
+    l.keepsInodes = KeepsInodes(m_calls, it->first);
     while (const dirent *entry = m_calls.readdir(dir))
         l.names.emplace(entry->d_name, Entry{entry->d_ino, entry->d_type});
     m_calls.closedir(dir);
@@ -171,16 +167,13 @@ int PosixFileSystem::proposeTrash(const std::string &path, TrashEntry &entry)
 
 bool PosixFileSystem::keepsInodes(const std::string &path)
 {
+    const std::string folderPath(folderOf(path));
     struct stat st;
-    if (m_calls.stat(std::string(folderOf(path)).c_str(), &st) != 0)
+    if (m_calls.stat(folderPath.c_str(), &st) != 0)
         return true;
     if (const auto it = m_keepsInodes.find(st.st_dev); it != m_keepsInodes.end())
         return it->second;
-    struct statfs fs;
-    const bool keeps = m_calls.statfs(std::string(folderOf(path)).c_str(), &fs) != 0 ||
-                       long(fs.f_type) != fuseMagic;
-    m_keepsInodes.emplace(st.st_dev, keeps);
-    return keeps;
+    return m_keepsInodes.emplace(st.st_dev, KeepsInodes(m_calls, folderPath)).first->second;
 }
 
 int PosixFileSystem::remove(const std::string &path)
@@ -225,7 +218,7 @@ int PosixFileSystem::place(const std::string &from, const std::string &to, Repla
     const int error = rename(from, to, Replace::Never);
     if (error != EEXIST || replace == Replace::Never)
         return error;
-    if (IsOtherLink(from, to))
+    if (IsOtherLink(m_calls, from, to))
         return errorOf(m_calls.unlink(from.c_str()));
     if (replace == Replace::Allowed)
         return rename(from, to, Replace::Allowed);
@@ -418,17 +411,17 @@ PosixFileSystem::Folder *PosixFileSystem::identifyFolder(const std::string &path
                                                          std::string_view name)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
+    if (m_calls.stat(path.c_str(), &st) != 0)
         return add("?" + path, false);
     const auto object = objectOf(st);
     if (const auto it = m_byObject.find(object); it != m_byObject.end())
         return it->second;
-    const auto ignoresCase = IgnoresCase(path, name);
+    const auto ignoresCase = IgnoresCase(m_calls, path, name);
     Folder *f = nullptr;
     if (ignoresCase.value_or(false)) {
-        const auto spelled = CanonicalSpelling(path);
+        const auto spelled = CanonicalSpelling(m_calls, path);
         struct stat canonical;
-        if (spelled && ::stat(spelled->c_str(), &canonical) == 0) {
+        if (spelled && m_calls.stat(spelled->c_str(), &canonical) == 0) {
             const auto canonicalObject = objectOf(canonical);
             const auto it = m_byObject.find(canonicalObject);
             f = it != m_byObject.end() ? it->second : add("@" + canonicalObject, true);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/journal/RunJournal.h"
+#include "engine/journal/RunRecord.h"
 #include "engine/run/AttributeCopier.h"
 #include "engine/run/ByteCopier.h"
 #include "engine/run/FileSystem.h"
@@ -29,8 +31,7 @@
 class PosixFileSystem : public FileSystem
 {
 public:
-    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system(),
-                             const TrashCalls &trashCalls = TrashCalls::system());
+    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system());
 
     bool exists(const std::string &path) override;
     int remove(const std::string &path) override;

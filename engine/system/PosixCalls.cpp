@@ -3,10 +3,13 @@
 #include "engine/system/PosixCalls.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -47,6 +50,33 @@ int systemStatfs(const char *path, struct statfs *buffer)
     return ::statfs(path, buffer);
 }
 
+int systemStatx(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buffer)
+{
+    return ::statx(dirfd, path, flags, mask, buffer);
+}
+
+char *systemRealpath(const char *path, char *resolved)
+{
+    return ::realpath(path, resolved);
+}
+
+int systemIoctl(int fd, unsigned long request, void *argument)
+{
+    return ::ioctl(fd, request, argument);
+}
+
+int systemKill(pid_t pid, int signal)
+{
+    return ::kill(pid, signal);
+}
+
+time_t systemNow()
+{
+    return ::time(nullptr);
+}
+
+constexpr long fuseMagic = 0x65735546;
+
 } // namespace
 
 PosixCalls PosixCalls::system()
@@ -74,7 +104,27 @@ PosixCalls PosixCalls::system()
             .statfs = systemStatfs,
             .flistxattr = ::flistxattr,
             .fgetxattr = ::fgetxattr,
-            .fsetxattr = ::fsetxattr};
+            .fsetxattr = ::fsetxattr,
+            .statx = systemStatx,
+            .realpath = systemRealpath,
+            .ioctl = systemIoctl,
+            .kill = systemKill,
+            .now = systemNow};
+}
+
+int WriteAll(const PosixCalls &calls, int fd, const void *data, std::size_t size)
+{
+    const auto *bytes = static_cast<const char *>(data);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t put = calls.write(fd, bytes + done, size - done);
+        if (put > 0)
+            done += std::size_t(put);
+        else if (put == 0)
+            return EIO;
+        else if (errno != EINTR)
+            return errno;
+    }
+    return 0;
 }
 
 int SyncFolder(const PosixCalls &calls, const std::string &folder)
@@ -98,4 +148,10 @@ FolderVolume VolumeOf(const PosixCalls &calls, const std::string &folder)
     static_assert(sizeof fs.f_fsid == sizeof fsid);
     std::memcpy(&fsid, &fs.f_fsid, sizeof fsid);
     return {std::uint64_t(st.st_dev), fsid, std::uint64_t(st.st_ino)};
+}
+
+bool KeepsInodes(const PosixCalls &calls, const std::string &folder)
+{
+    struct statfs fs;
+    return calls.statfs(folder.c_str(), &fs) != 0 || long(fs.f_type) != fuseMagic;
 }

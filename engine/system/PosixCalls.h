@@ -4,15 +4,18 @@
 
 #include "engine/system/FileIdentity.h"
 
+#include <cstddef>
+#include <ctime>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/vfs.h>
 
-// Every system call a run makes on files and folders, replaceable so that tests can make
-// any of them fail (or stop the process before it). Each keeps its system call's convention:
-// -1 (or a negative count, or null) and errno on failure.
+// Every system call the engine makes on files and folders (and the clock the Trash dates its
+// entries by), replaceable so that tests can make any of them fail (or stop the process
+// before it). Each keeps its system call's convention: -1 (or a negative count, or null) and
+// errno on failure.
 struct PosixCalls
 {
     int (*rename)(const char *from, const char *to, unsigned int flags);
@@ -39,12 +42,26 @@ struct PosixCalls
     ssize_t (*flistxattr)(int fd, char *list, size_t size);
     ssize_t (*fgetxattr)(int fd, const char *name, void *value, size_t size);
     int (*fsetxattr)(int fd, const char *name, const void *value, size_t size, int flags);
+    int (*statx)(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buffer);
+    char *(*realpath)(const char *path, char *resolved);
+    int (*ioctl)(int fd, unsigned long request, void *argument);
+    // Whether a process lives: signal 0 only asks.
+    int (*kill)(pid_t pid, int signal);
+    time_t (*now)();
 
     static PosixCalls system();
 };
+
+// Writes all of data to fd, again after interruptions and short writes: 0 or an errno (EIO
+// where a write makes no progress).
+[[nodiscard]] int WriteAll(const PosixCalls &calls, int fd, const void *data, std::size_t size);
 
 // Flushes a folder's entries (the names made, renamed or removed in it) through calls.
 [[nodiscard]] int SyncFolder(const PosixCalls &calls, const std::string &folder);
 
 // The volume a folder is on now; nothing known where it cannot be looked at.
 FolderVolume VolumeOf(const PosixCalls &calls, const std::string &folder);
+
+// Whether the volume holding folder keeps a file's inode number from one look to the next:
+// FUSE volumes may number a file anew each time. Assumed where the volume cannot be asked.
+bool KeepsInodes(const PosixCalls &calls, const std::string &folder);

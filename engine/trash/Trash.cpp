@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <pwd.h>
@@ -52,35 +53,9 @@ std::string userHome()
     return {};
 }
 
-int systemStatx(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buffer)
-{
-    return ::statx(dirfd, path, flags, mask, buffer);
-}
-
-int systemOpen(const char *path, int flags, mode_t mode)
-{
-    return ::open(path, flags, mode);
-}
-
-int systemRename(const char *from, const char *to, unsigned int flags)
-{
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
-}
-
-time_t systemNow()
-{
-    return ::time(nullptr);
-}
-
 } // namespace
 
-TrashCalls TrashCalls::system()
-{
-    return {systemStatx,  ::mkdir,  systemOpen, ::write,  ::close,
-            systemRename, ::unlink, ::syncfs,   systemNow};
-}
-
-Trash::Trash(const TrashCalls &calls)
+Trash::Trash(const PosixCalls &calls)
     : m_calls(calls), m_homeTrash(HomeTrashPath(std::getenv("XDG_DATA_HOME"), userHome().c_str())),
       m_uid(::geteuid()), m_noise(std::random_device{}())
 {}
@@ -371,8 +346,8 @@ int Trash::realFolderOf(const std::string &path, std::string &realFolder)
         realFolder = it->second;
         return 0;
     }
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.c_str(), nullptr),
-                                                               &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        m_calls.realpath(folder.c_str(), nullptr), &std::free);
     if (!resolved)
         return errno;
     realFolder = resolved.get();
@@ -400,16 +375,7 @@ int Trash::writeInfo(const std::string &infoPath, const std::string &text)
         m_calls.open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    int error = 0;
-    for (std::size_t done = 0; done < text.size() && !error;) {
-        const ssize_t put = m_calls.write(fd, text.data() + done, text.size() - done);
-        if (put > 0)
-            done += std::size_t(put);
-        else if (put == 0)
-            error = EIO;
-        else if (errno != EINTR)
-            error = errno;
-    }
+    int error = WriteAll(m_calls, fd, text.data(), text.size());
     if (m_calls.close(fd) != 0 && !error)
         error = errno;
     if (error)

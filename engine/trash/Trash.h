@@ -2,30 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <ctime>
+#include "engine/system/PosixCalls.h"
+
 #include <random>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unordered_map>
-
-// The system calls of the Trash, replaceable so that tests can make any of them fail. Each
-// keeps its system call's convention: -1 (or a negative count) and errno on failure.
-struct TrashCalls
-{
-    int (*statx)(int dirfd, const char *path, int flags, unsigned int mask, struct statx *buffer);
-    int (*mkdir)(const char *path, mode_t mode);
-    int (*open)(const char *path, int flags, mode_t mode);
-    ssize_t (*write)(int fd, const void *buffer, size_t size);
-    int (*close)(int fd);
-    int (*rename)(const char *from, const char *to, unsigned int flags);
-    int (*unlink)(const char *path);
-    int (*syncfs)(int fd);
-    time_t (*now)();
-
-    static TrashCalls system();
-};
 
 // One entry of a trash: the info file that describes it and the name its file takes in files/.
 struct TrashEntry
@@ -50,7 +34,7 @@ struct TrashEntry
 class Trash
 {
 public:
-    explicit Trash(const TrashCalls &calls = TrashCalls::system());
+    explicit Trash(const PosixCalls &calls = PosixCalls::system());
 
     // Picks, without creating anything, an entry for the file now at currentPath that will
     // record originalPath (the name it bore before a run swapped it away; the same folder).
@@ -103,7 +87,7 @@ private:
     int lookUp(const std::string &path, struct statx &st, bool follow);
     TrashEntry entryNamed(const Place &place, const std::string &name) const;
 
-    TrashCalls m_calls;
+    PosixCalls m_calls;
     std::string m_homeTrash;
     uid_t m_uid;
     std::mt19937_64 m_noise;

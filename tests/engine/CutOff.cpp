@@ -12,7 +12,6 @@ namespace {
 long calls = 0;
 long killAt = -1;
 const PosixCalls realPosix = PosixCalls::system();
-const TrashCalls realTrash = TrashCalls::system();
 
 void step()
 {
@@ -31,42 +30,42 @@ template <typename R, typename... A, R (*PosixCalls::*Member)(A...)> struct Coun
     }
 };
 
-template <auto Member> struct CountedTrash;
-
-template <typename R, typename... A, R (*TrashCalls::*Member)(A...)> struct CountedTrash<Member>
-{
-    static R call(A... args)
-    {
-        step();
-        return (realTrash.*Member)(args...);
-    }
-};
-
 } // namespace
 
 PosixCalls CountedCalls::posix()
 {
-    return {Counted<&PosixCalls::rename>::call,        Counted<&PosixCalls::open>::call,
-            Counted<&PosixCalls::copyFileRange>::call, Counted<&PosixCalls::read>::call,
-            Counted<&PosixCalls::write>::call,         Counted<&PosixCalls::fsync>::call,
-            Counted<&PosixCalls::unlink>::call,        Counted<&PosixCalls::close>::call,
-            Counted<&PosixCalls::stat>::call,          Counted<&PosixCalls::lstat>::call,
-            Counted<&PosixCalls::fstat>::call,         Counted<&PosixCalls::fchmod>::call,
-            Counted<&PosixCalls::futimens>::call,      Counted<&PosixCalls::syncfs>::call,
-            Counted<&PosixCalls::fdatasync>::call,     Counted<&PosixCalls::flock>::call,
-            Counted<&PosixCalls::mkdir>::call,         Counted<&PosixCalls::opendir>::call,
-            Counted<&PosixCalls::readdir>::call,       Counted<&PosixCalls::closedir>::call,
-            Counted<&PosixCalls::statfs>::call,        Counted<&PosixCalls::flistxattr>::call,
-            Counted<&PosixCalls::fgetxattr>::call,     Counted<&PosixCalls::fsetxattr>::call};
-}
-
-TrashCalls CountedCalls::trash()
-{
-    return {CountedTrash<&TrashCalls::statx>::call,  CountedTrash<&TrashCalls::mkdir>::call,
-            CountedTrash<&TrashCalls::open>::call,   CountedTrash<&TrashCalls::write>::call,
-            CountedTrash<&TrashCalls::close>::call,  CountedTrash<&TrashCalls::rename>::call,
-            CountedTrash<&TrashCalls::unlink>::call, CountedTrash<&TrashCalls::syncfs>::call,
-            CountedTrash<&TrashCalls::now>::call};
+    return {.rename = Counted<&PosixCalls::rename>::call,
+            .open = Counted<&PosixCalls::open>::call,
+            .copyFileRange = Counted<&PosixCalls::copyFileRange>::call,
+            .read = Counted<&PosixCalls::read>::call,
+            .write = Counted<&PosixCalls::write>::call,
+            .fsync = Counted<&PosixCalls::fsync>::call,
+            .unlink = Counted<&PosixCalls::unlink>::call,
+            .close = Counted<&PosixCalls::close>::call,
+            .stat = Counted<&PosixCalls::stat>::call,
+            .lstat = Counted<&PosixCalls::lstat>::call,
+            .fstat = Counted<&PosixCalls::fstat>::call,
+            .fchmod = Counted<&PosixCalls::fchmod>::call,
+            .futimens = Counted<&PosixCalls::futimens>::call,
+            .syncfs = Counted<&PosixCalls::syncfs>::call,
+            .fdatasync = Counted<&PosixCalls::fdatasync>::call,
+            .flock = Counted<&PosixCalls::flock>::call,
+            .mkdir = Counted<&PosixCalls::mkdir>::call,
+            .opendir = Counted<&PosixCalls::opendir>::call,
+            // No kill point: reading a listing changes nothing, and how many entries a folder
+            // such as /tmp holds (and so where the calls after it fall) changes with whatever
+            // else runs; a case look reads every folder from the root down.
+            .readdir = realPosix.readdir,
+            .closedir = Counted<&PosixCalls::closedir>::call,
+            .statfs = Counted<&PosixCalls::statfs>::call,
+            .flistxattr = Counted<&PosixCalls::flistxattr>::call,
+            .fgetxattr = Counted<&PosixCalls::fgetxattr>::call,
+            .fsetxattr = Counted<&PosixCalls::fsetxattr>::call,
+            .statx = Counted<&PosixCalls::statx>::call,
+            .realpath = Counted<&PosixCalls::realpath>::call,
+            .ioctl = Counted<&PosixCalls::ioctl>::call,
+            .kill = Counted<&PosixCalls::kill>::call,
+            .now = Counted<&PosixCalls::now>::call};
 }
 
 void CountedCalls::reset(long killBefore)

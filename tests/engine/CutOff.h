@@ -3,16 +3,15 @@
 #pragma once
 
 #include "engine/system/PosixCalls.h"
-#include "engine/trash/Trash.h"
 
 #include <functional>
 
 // System calls that count themselves and kill the process (SIGKILL, as a user's machine
-// meets it) just before the call numbered killBefore; -1 never kills.
+// meets it) just before the call numbered killBefore; -1 never kills. Reading a folder's
+// entries is neither counted nor a kill point.
 struct CountedCalls
 {
     static PosixCalls posix();
-    static TrashCalls trash();
     static void reset(long killBefore);
     static long count();
 };

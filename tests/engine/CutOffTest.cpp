@@ -9,9 +9,11 @@
 #include "MountNamespace.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
-#include "engine/run/PosixFileSystem.h"
-#include "engine/recovery/RunRecovery.h"
+#include "core/Path.h"
+#include "engine/plan/FolderNames.h"
 #include "engine/plan/TempName.h"
+#include "engine/recovery/RunRecovery.h"
+#include "engine/run/PosixFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +38,15 @@ void PrintTo(const Shape &shape, std::ostream *os)
 }
 
 // The folders as the user sees them: the Trash by the files it holds and the names of their
-// info files (whose dates differ from run to run), the state folder by any journal left.
+// info files (whose dates differ from run to run), the state folder by any journal left. A
+// case probe that a run killed while planning left (before any journal) is not counted: a
+// later look at that folder's case through its listing removes it.
 Files observe(const TrashSandbox &sandbox)
 {
     Files seen;
     for (const auto &[path, content] : FilesIn(sandbox.root())) {
         const bool trash = path.find("Trash") != std::string::npos;
-        if (path == "exfat.img")
+        if (path == "exfat.img" || IsStaleProbe(PosixCalls::system(), baseName(path)))
             continue;
         if (path == "state" || path.starts_with("state/")) {
             if (content != FolderMark)
@@ -91,7 +95,7 @@ public:
     CutOffEnd runUntil(long n) const
     {
         return RunCutOff(n, [this] {
-            PosixFileSystem fs(CountedCalls::posix(), CountedCalls::trash());
+            PosixFileSystem fs(CountedCalls::posix());
             RunBatch(m_run.settings, m_run.sources, fs);
         });
     }
@@ -168,8 +172,7 @@ TEST_P(CutOffRecoveryTest, NextStartFinishesTheRun)
                 runFinished = true;
                 break;
             }
-            const auto end = RunCutOff(
-                m, [] { RecoverCutOffRuns(CountedCalls::posix(), CountedCalls::trash()); });
+            const auto end = RunCutOff(m, [] { RecoverCutOffRuns(CountedCalls::posix()); });
             ASSERT_NE(end, CutOffEnd::Failed);
             RecoverCutOffRuns();
             const auto after = run.seen();

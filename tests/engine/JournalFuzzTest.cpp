@@ -8,9 +8,9 @@
 #include "RecordText.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
-#include "engine/run/PosixFileSystem.h"
-#include "engine/recovery/RunRecovery.h"
 #include "engine/plan/TempName.h"
+#include "engine/recovery/RunRecovery.h"
+#include "engine/run/PosixFileSystem.h"
 
 #include <csignal>
 #include <cstdio>
@@ -97,7 +97,7 @@ public:
     CutOffEnd runUntil(long n) const
     {
         return RunCutOff(n, [this] {
-            PosixFileSystem fs(CountedCalls::posix(), CountedCalls::trash());
+            PosixFileSystem fs(CountedCalls::posix());
             RunBatch(m_run.settings, m_run.sources, fs);
         });
     }

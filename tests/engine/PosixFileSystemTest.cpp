@@ -355,11 +355,26 @@ TEST(FolderNames, StaleProbesAreThoseOfProcessesThatAreGone)
     int status = 0;
     ::waitpid(child, &status, 0);
     const auto pid = [](pid_t p) { return std::to_string(p); };
-    EXPECT_TRUE(IsStaleProbe(".quillory-" + pid(child) + "-0-123"));
-    EXPECT_FALSE(IsStaleProbe(".quillory-" + pid(::getpid()) + "-0-123"));
-    EXPECT_FALSE(IsStaleProbe(".quillory-0123456789abcdef-0"));
-    EXPECT_FALSE(IsStaleProbe(".quillory-" + pid(child) + "-0"));
-    EXPECT_FALSE(IsStaleProbe("quillory-" + pid(child) + "-0-123"));
+    const auto calls = PosixCalls::system();
+    EXPECT_TRUE(IsStaleProbe(calls, ".quillory-" + pid(child) + "-0-123"));
+    EXPECT_FALSE(IsStaleProbe(calls, ".quillory-" + pid(::getpid()) + "-0-123"));
+    EXPECT_FALSE(IsStaleProbe(calls, ".quillory-0123456789abcdef-0"));
+    EXPECT_FALSE(IsStaleProbe(calls, ".quillory-" + pid(child) + "-0"));
+    EXPECT_FALSE(IsStaleProbe(calls, "quillory-" + pid(child) + "-0-123"));
+}
+
+int killNotPermitted(pid_t, int)
+{
+    errno = EPERM;
+    return -1;
+}
+
+// A process of another user refuses our signal yet lives: its probe is not stale.
+TEST(FolderNames, AProbeOfAProcessThatRefusesTheSignalStays)
+{
+    auto calls = PosixCalls::system();
+    calls.kill = killNotPermitted;
+    EXPECT_FALSE(IsStaleProbe(calls, ".quillory-1-0-123"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,10 +148,14 @@ TEST(ReplaceToTrash, AnotherLinkOfTheMovedFileStaysOutOfTheTrash)
     EXPECT_TRUE(!std::filesystem::exists(trash) || TreeOf(trash + "/files").empty());
 }
 
-int mkdirRefused(const char *, mode_t)
+// Only the Trash's folders are refused: the journal's state folder is made as ever.
+int trashMkdirRefused(const char *path, mode_t mode)
 {
-    errno = EACCES;
-    return -1;
+    if (std::string_view(path).find("/Trash") != std::string_view::npos) {
+        errno = EACCES;
+        return -1;
+    }
+    return PosixCalls::system().mkdir(path, mode);
 }
 
 int exchangeRefused(const char *from, const char *to, unsigned int flags)
@@ -162,17 +167,20 @@ int exchangeRefused(const char *from, const char *to, unsigned int flags)
     return PosixCalls::system().rename(from, to, flags);
 }
 
-int trashRenameFails(const char *, const char *, unsigned int)
+// Only a rename into a trash's files/ fails: the run's own renames go through.
+int trashRenameFails(const char *from, const char *to, unsigned int flags)
 {
-    errno = EIO;
-    return -1;
+    if (std::string_view(to).find("/Trash/files/") != std::string_view::npos) {
+        errno = EIO;
+        return -1;
+    }
+    return PosixCalls::system().rename(from, to, flags);
 }
 
 struct Injected
 {
     const char *name;
-    PosixCalls posix = PosixCalls::system();
-    TrashCalls trash = TrashCalls::system();
+    PosixCalls calls = PosixCalls::system();
     bool replaced = false;
     bool setAside = false;
 };
@@ -198,7 +206,7 @@ TEST_P(ReplaceWithFailuresTest, NothingIsLost)
     const auto destination = sandbox.folder("destination");
     WriteFile(sources + "/a", "new");
     WriteFile(destination + "/1", "unrelated");
-    PosixFileSystem fs(c.posix, c.trash);
+    PosixFileSystem fs(c.calls);
     const auto results = MakeDiskRun(sources, {"a"}, destination, true).run(&fs);
     if (c.replaced) {
         EXPECT_EQ(OutcomeCodes(results), "M");
@@ -220,21 +228,21 @@ TEST_P(ReplaceWithFailuresTest, NothingIsLost)
 Injected noTrash()
 {
     Injected c{.name = "NoTrashCanBeMade", .setAside = true};
-    c.trash.mkdir = mkdirRefused;
+    c.calls.mkdir = trashMkdirRefused;
     return c;
 }
 
 Injected exchangeNotSupported()
 {
     Injected c{.name = "VolumeCannotExchangeNames", .replaced = true};
-    c.posix.rename = exchangeRefused;
+    c.calls.rename = exchangeRefused;
     return c;
 }
 
 Injected trashRefusesTheFile()
 {
     Injected c{.name = "MovingIntoTheTrashFails"};
-    c.trash.rename = trashRenameFails;
+    c.calls.rename = trashRenameFails;
     return c;
 }
 

@@ -92,7 +92,7 @@ int openInfoFails(const char *path, int flags, mode_t mode)
         errno = ENOSPC;
         return -1;
     }
-    return TrashCalls::system().open(path, flags, mode);
+    return PosixCalls::system().open(path, flags, mode);
 }
 
 int renameAcrossVolumes(const char *, const char *, unsigned int)
@@ -154,7 +154,7 @@ protected:
     }
 
     TrashSandbox sandbox;
-    TrashCalls calls = TrashCalls::system();
+    PosixCalls calls = PosixCalls::system();
 };
 
 TEST_F(TrashTest, AFileOnTheHomeVolumeGoesToTheHomeTrash)
@@ -398,23 +398,23 @@ TEST_F(TrashTest, ALinkIsTrashedAsALink)
 struct FailuresLeaveTheFileWhereItWasAndNoEntryCase
 {
     const char *name;
-    void (*inject)(TrashCalls &);
+    void (*inject)(PosixCalls &);
     int error;
 };
 
 const FailuresLeaveTheFileWhereItWasAndNoEntryCase FailuresLeaveTheFileWhereItWasAndNoEntryCases[] =
     {
-        {"no trash folder can be made", [](TrashCalls &c) { c.mkdir = mkdirRefused; }, EACCES},
-        {"looking up fails", [](TrashCalls &c) { c.statx = statxFails; }, EIO},
-        {"the info file cannot be created", [](TrashCalls &c) { c.open = openInfoFails; }, ENOSPC},
-        {"writing the info file fails", [](TrashCalls &c) { c.write = writeFails; }, ENOSPC},
-        {"writing makes no progress", [](TrashCalls &c) { c.write = writeNothing; }, EIO},
-        {"closing reports a late error", [](TrashCalls &c) { c.close = closeReportsLateError; },
+        {"no trash folder can be made", [](PosixCalls &c) { c.mkdir = mkdirRefused; }, EACCES},
+        {"looking up fails", [](PosixCalls &c) { c.statx = statxFails; }, EIO},
+        {"the info file cannot be created", [](PosixCalls &c) { c.open = openInfoFails; }, ENOSPC},
+        {"writing the info file fails", [](PosixCalls &c) { c.write = writeFails; }, ENOSPC},
+        {"writing makes no progress", [](PosixCalls &c) { c.write = writeNothing; }, EIO},
+        {"closing reports a late error", [](PosixCalls &c) { c.close = closeReportsLateError; },
          EIO},
-        {"the rename crosses volumes", [](TrashCalls &c) { c.rename = renameAcrossVolumes; },
+        {"the rename crosses volumes", [](PosixCalls &c) { c.rename = renameAcrossVolumes; },
          EXDEV},
         {"the rename is refused with and without its flag",
-         [](TrashCalls &c) { c.rename = renameRefused; }, EINVAL},
+         [](PosixCalls &c) { c.rename = renameRefused; }, EINVAL},
 };
 
 class FailuresLeaveTheFileWhereItWasAndNoEntry

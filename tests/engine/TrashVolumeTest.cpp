@@ -182,7 +182,7 @@ TEST(TrashOnVolumes, AnUnsafeSharedTrashIsSkipped)
             c.prepare(volume);
             WriteFile(volume + "/photo.jpg", "old");
             const auto before = TreeOf(volume);
-            auto calls = TrashCalls::system();
+            auto calls = PosixCalls::system();
             calls.mkdir = c.mkdir;
             Trash trash(calls);
             ASSERT_EQ(trash.moveToTrash(volume + "/photo.jpg"), 0);
@@ -305,7 +305,7 @@ TEST(TrashOnVolumes, NoTrashCanBeMadeAndTheFileStays)
             GTEST_SKIP() << why;
         ScopedUnmount unmount(volume);
         WriteFile(volume + "/photo.jpg", "old");
-        auto calls = TrashCalls::system();
+        auto calls = PosixCalls::system();
         calls.mkdir = mkdirReadOnly;
         Trash trash(calls);
         EXPECT_EQ(trash.moveToTrash(volume + "/photo.jpg"), EROFS);
