@@ -3,6 +3,7 @@
 # Quillory: `make run` builds and starts the program, `make test` builds and runs every test.
 BUILD_DIR ?= build
 RUN_DIR ?= build-run
+ASAN_DIR ?= build-asan
 DEB_DIR ?= build-deb
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -16,8 +17,8 @@ RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY
 # Package builds take their times from the last commit, so that two of them are identical.
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 
-.PHONY: all deps deps-run deps-deb configure build run test bench install uninstall deb deb-check \
-  clean format
+.PHONY: all deps deps-run deps-deb configure build run test check-asan bench install uninstall deb \
+  deb-check clean format
 
 all: build
 
@@ -46,6 +47,19 @@ run: deps-run
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The engine's tests alone, built with AddressSanitizer and UndefinedBehaviorSanitizer (any
+# undefined behaviour fails) and the standard library's assertions, in a build folder of its own.
+# Leaks are looked for: the kill tests' children die by SIGKILL or _exit, which never check.
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+ASAN_FLAGS = -DQUILLORY_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE) -D_GLIBCXX_ASSERTIONS" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE)" \
+  -DQUILLORY_TEST_TIMEOUT=900
+check-asan: deps
+	@cmake -S . -B $(ASAN_DIR) -G Ninja $(ASAN_FLAGS) $(CMAKE_FLAGS)
+	@cmake --build $(ASAN_DIR) -j $(JOBS) --target engine_tests
+	@cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -L '^engine_tests$$'
 
 bench: build
 	@cmake --build $(BUILD_DIR) --target run_benchmarks
@@ -80,4 +94,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(RUN_DIR) $(DEB_DIR) $(DEB_DIR)-first
+	@rm -rf $(BUILD_DIR) $(RUN_DIR) $(ASAN_DIR) $(DEB_DIR) $(DEB_DIR)-first

@@ -6,11 +6,11 @@
 // replaced files in a scratch home (HOME and the XDG folders point there), never the user's.
 // The move across volumes goes to an ext4 image mounted in a private mount namespace where
 // the bench may mount one (as root), else to a tmpfs, else it is skipped; it says which.
+#include "engine/journal/RunJournal.h"
 #include "engine/plan/BatchPlan.h"
+#include "engine/recovery/RunRecovery.h"
 #include "engine/run/BatchRun.h"
 #include "engine/run/PosixFileSystem.h"
-#include "engine/journal/RunJournal.h"
-#include "engine/recovery/RunRecovery.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -408,6 +408,60 @@ void BM_RecoverNothingToDo(benchmark::State &state)
     totals.report(state);
 }
 
+// Leaves text as the journal of runId, as a run that died leaves its journal.
+bool writeJournal(const std::string &runId, const std::string &text)
+{
+    RunJournal journal(PosixCalls::system());
+    if (journal.create(RunJournalFolder(), runId, text) != 0)
+        return false;
+    journal.keep();
+    return true;
+}
+
+// A journal of the same run whose last target name leaves its folder (".."), sealed again so
+// that its checksums hold: only the decode and the checks of the whole record find it, and
+// the recovery sets it aside touching no file. The baseline is the recovery of the intact
+// journal with nothing to do, on the same folder in the same iteration.
+void BM_RefuseCorruptJournal(benchmark::State &state)
+{
+    Totals totals{manyFiles};
+    for (auto _ : state) {
+        ScratchFolder folder;
+        const auto sources = numberedPaths(folder.path(), "f", manyFiles);
+        createFiles(sources, 0);
+        const auto settings = settingsFor(folder.path(), "g", 0, manyFiles, true);
+        PosixFileSystem fs;
+        const auto record = RecordBatch(settings, sources, fs);
+        auto corrupt = record;
+        corrupt.targets.back() = folder.path() + "/..";
+        rawRenameLoop(sources, record.targets);
+        const auto journals = RunJournalFolder();
+        const auto journal = journals + "/run-" + record.runId + ".journal";
+        if (!writeJournal(record.runId, SealRunRecord(EncodeRunRecordBody(corrupt)))) {
+            state.SkipWithError("cannot write the journal");
+            return;
+        }
+        const double engine = timed([] { RecoverCutOffRuns(); });
+        std::error_code ignored;
+        if (!std::filesystem::remove(journal + ".refused", ignored)) {
+            state.SkipWithError("the corrupt journal was not refused");
+            return;
+        }
+        if (!writeJournal(record.runId, EncodeRunRecord(record))) {
+            state.SkipWithError("cannot write the journal");
+            return;
+        }
+        const double baseline = timed([] { RecoverCutOffRuns(); });
+        if (std::filesystem::exists(journal, ignored)) {
+            state.SkipWithError("the intact journal was not recovered");
+            return;
+        }
+        totals.add(engine, baseline);
+        state.SetIterationTime(engine);
+    }
+    totals.report(state);
+}
+
 constexpr int trashRunFiles = 10000;
 constexpr int trashEvery = 10;
 
@@ -484,6 +538,7 @@ BENCHMARK(BM_MoveInPlaceReplacingToTrash)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoverNothingToDo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefuseCorruptJournal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -34,6 +34,8 @@ test_packages=(
   # Real file-system tests: a case-insensitive volume through FUSE. exfat-fuse needs FUSE 2
   # only; fuse3 would replace the fuse package of a desktop that has it.
   exfatprogs exfat-fuse
+  # Power cuts: an ext4 volume made on an image file and shut down in the middle of a run.
+  e2fsprogs
   # Checks of the installed desktop entry and AppStream metadata.
   desktop-file-utils appstream
   # QWindowSystemInterface, to queue input as the window system does.
