@@ -42,6 +42,42 @@ int MakeFolders(const PosixCalls &calls, const std::string &folder)
     }
 }
 
+// Only a regular file is read: a FIFO would block the start, a link could lead anywhere.
+int OpenRecordFile(const PosixCalls &calls, const std::string &path, int access, int &fd)
+{
+    fd = calls.open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    int error = calls.fstat(fd, &st) == 0 ? 0 : errno;
+    if (!error && !S_ISREG(st.st_mode))
+        error = EINVAL;
+    if (!error && st.st_size > MaxJournalSize)
+        error = EFBIG;
+    if (error) {
+        calls.close(fd);
+        fd = -1;
+    }
+    return error;
+}
+
+int ReadRecordFile(const PosixCalls &calls, int fd, std::string &text)
+{
+    text.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = calls.read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            return 0;
+        if (got > 0 && text.size() + std::size_t(got) > std::size_t(MaxJournalSize))
+            return EFBIG;
+        if (got > 0)
+            text.append(buffer, std::size_t(got));
+        else if (errno != EINTR)
+            return errno;
+    }
+}
+
 std::string RunJournalFolder()
 {
     const char *state = std::getenv("XDG_STATE_HOME");
@@ -93,37 +129,21 @@ int RunJournal::create(const std::string &folder, const std::string &runId, cons
     return error;
 }
 
-// Only a regular file is read: a FIFO would block the start, a link could lead anywhere.
 int RunJournal::adopt(const std::string &path, std::string &text)
 {
-    m_fd = m_calls.open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (m_fd < 0)
-        return errno;
+    int error = OpenRecordFile(m_calls, path, O_RDWR, m_fd);
+    if (error)
+        return error;
     m_path = path;
-    struct stat st;
-    int error = m_calls.fstat(m_fd, &st) == 0 ? 0 : errno;
-    if (!error && !S_ISREG(st.st_mode))
-        error = EINVAL;
-    if (!error && st.st_size > MaxJournalSize)
-        error = EFBIG;
-    if (!error && m_calls.flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+    if (m_calls.flock(m_fd, LOCK_EX | LOCK_NB) != 0)
         error = errno;
     // A run that ended removed its journal between our open and our lock.
+    struct stat st;
     if (!error && (m_calls.fstat(m_fd, &st) != 0 || st.st_nlink == 0))
         error = ENOENT;
     text.clear();
-    char buffer[1 << 16];
-    while (!error) {
-        const ssize_t got = m_calls.read(m_fd, buffer, sizeof buffer);
-        if (got == 0)
-            break;
-        if (got > 0 && text.size() + std::size_t(got) > std::size_t(MaxJournalSize))
-            error = EFBIG;
-        else if (got > 0)
-            text.append(buffer, std::size_t(got));
-        else if (errno != EINTR)
-            error = errno;
-    }
+    if (!error)
+        error = ReadRecordFile(m_calls, m_fd, text);
     if (error)
         close();
     return error;

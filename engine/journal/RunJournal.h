@@ -5,6 +5,7 @@
 #include "engine/system/PosixCalls.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // $XDG_STATE_HOME/quillory, or ~/.local/state/quillory when XDG_STATE_HOME is unset, empty
@@ -48,6 +49,14 @@ private:
 
 // A journal larger than this is no journal of a run: it is not read.
 inline constexpr long long MaxJournalSize = 1LL << 30;
+
+// The pieces of reading a journal that other records of runs share.
+// Opens path (access: O_RDONLY or O_RDWR) only where it is a regular file, no link, and no
+// larger than a journal may be; fd is -1 on failure.
+[[nodiscard]] int OpenRecordFile(const PosixCalls &calls, const std::string &path, int access,
+                                 int &fd);
+// Reads fd to its end into text; EFBIG past the size a journal may have.
+[[nodiscard]] int ReadRecordFile(const PosixCalls &calls, int fd, std::string &text);
 
 // Whether adopt's error says the file is no journal to read (a FIFO, a folder, a link, too
 // large): such a file is set aside for a person to look at.

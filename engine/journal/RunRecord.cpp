@@ -3,10 +3,10 @@
 #include "engine/journal/RunRecord.h"
 
 #include "core/Path.h"
+#include "engine/journal/SealedText.h"
 #include "engine/plan/TempName.h"
 
 #include <algorithm>
-#include <charconv>
 #include <unordered_map>
 #include <utility>
 
@@ -15,119 +15,10 @@ namespace {
 constexpr std::string_view header = "QUILLORY-RUN";
 constexpr std::string_view trailer = "end\n";
 
-// FNV-1a: enough to tell a damaged copy from an intact one.
-std::uint64_t checksum(std::string_view text)
-{
-    std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (const unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ull;
-    }
-    return hash;
-}
-
 std::pair<std::string_view, std::string_view> splitPath(std::string_view path)
 {
     return {folderPrefix(path), baseName(path)};
 }
-
-class Writer
-{
-public:
-    explicit Writer(std::string &out) : m_out(out) {}
-
-    Writer &tag(char c)
-    {
-        m_out += c;
-        return *this;
-    }
-    template <typename Number> Writer &number(Number value)
-    {
-        char buffer[24];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        m_out += ' ';
-        m_out.append(buffer, end);
-        return *this;
-    }
-    Writer &bytes(std::string_view text)
-    {
-        number(text.size());
-        m_out += ':';
-        m_out += text;
-        return *this;
-    }
-    Writer &identity(const FileIdentity &id)
-    {
-        return number(id.device).number(id.inode).number(id.size).number(id.mtimeNs);
-    }
-    void end() { m_out += '\n'; }
-
-private:
-    std::string &m_out;
-};
-
-class Reader
-{
-public:
-    explicit Reader(std::string_view text) : m_text(text) {}
-
-    bool ok() const { return m_ok; }
-    bool atEnd() const { return m_at >= m_text.size(); }
-    char tag()
-    {
-        if (atEnd()) {
-            m_ok = false;
-            return 0;
-        }
-        return m_text[m_at++];
-    }
-    template <typename Number> Number number()
-    {
-        Number value{};
-        if (!expect(' '))
-            return value;
-        const auto *begin = m_text.data() + m_at;
-        const auto result = std::from_chars(begin, m_text.data() + m_text.size(), value);
-        if (result.ec != std::errc{})
-            m_ok = false;
-        m_at += std::size_t(result.ptr - begin);
-        return value;
-    }
-    std::string_view bytes()
-    {
-        const auto size = number<std::size_t>();
-        if (!expect(':') || size > m_text.size() - m_at) {
-            m_ok = false;
-            return {};
-        }
-        const auto text = m_text.substr(m_at, size);
-        m_at += size;
-        return text;
-    }
-    FileIdentity identity()
-    {
-        FileIdentity id;
-        id.device = number<std::uint64_t>();
-        id.inode = number<std::uint64_t>();
-        id.size = number<std::int64_t>();
-        id.mtimeNs = number<std::int64_t>();
-        return id;
-    }
-    bool endLine() { return expect('\n'); }
-    std::string_view rest() const { return m_text.substr(std::min(m_at, m_text.size())); }
-    bool expect(char c)
-    {
-        if (!m_ok || atEnd() || m_text[m_at] != c)
-            return m_ok = false;
-        ++m_at;
-        return true;
-    }
-
-private:
-    std::string_view m_text;
-    std::size_t m_at = 0;
-    bool m_ok = true;
-};
 
 // Folders get numbers in the order they first appear; runs use one or two. The recorded
 // ones come first, with their volumes.
@@ -154,13 +45,7 @@ private:
         const auto [it, added] = m_numbers.try_emplace(std::string(folder), m_folders.size());
         if (added) {
             m_folders.emplace_back(folder);
-            Writer(m_out)
-                .tag('f')
-                .bytes(folder)
-                .number(volume.device)
-                .number(volume.fsid)
-                .number(volume.inode)
-                .end();
+            RecordWriter(m_out).tag('f').bytes(folder).volume(volume).end();
         }
         return it->second;
     }
@@ -174,7 +59,7 @@ private:
 void encodePositions(const RunRecord &record, std::string &out)
 {
     FolderTable folders(record.folders, out);
-    Writer w(out);
+    RecordWriter w(out);
     for (std::size_t i = 0; i < record.sources.size(); ++i) {
         const auto [sourceFolder, sourceName] = splitPath(record.sources[i]);
         const auto [targetFolder, targetName] = splitPath(record.targets[i]);
@@ -185,27 +70,19 @@ void encodePositions(const RunRecord &record, std::string &out)
     }
 }
 
-bool decodeLine(Reader &r, char tag, RunRecord &record, std::vector<std::string> &folders)
+bool decodeLine(RecordReader &r, char tag, RunRecord &record, std::vector<std::string> &folders)
 {
     switch (tag) {
     case 'f': {
         RecordedFolder folder{std::string(r.bytes()), {}};
-        folder.volume.device = r.number<std::uint64_t>();
-        folder.volume.fsid = r.number<std::uint64_t>();
-        folder.volume.inode = r.number<std::uint64_t>();
+        folder.volume = r.volume();
         folders.push_back(folder.path);
         record.folders.push_back(std::move(folder));
         return r.endLine();
     }
     case 'g': {
-        record.rule.Prefix = r.bytes();
-        record.rule.Start = r.number<std::int32_t>();
-        record.rule.Count = r.number<std::int32_t>();
-        const auto kind = r.number<int>();
-        if (kind != ekSource && kind != ekCustom)
+        if (!r.rule(record.rule))
             return false;
-        record.rule.ExtensionKind = TExtensionKind(kind);
-        record.rule.CustomExt = r.bytes();
         record.destFolder = r.bytes();
         return r.endLine();
     }
@@ -312,12 +189,10 @@ std::string EncodeRunRecordBody(const RunRecord &record)
     for (std::size_t i = 0; i < record.sources.size(); ++i)
         size += 80 + record.sources[i].size() + record.targets[i].size();
     out.reserve(size);
-    Writer w(out);
+    RecordWriter w(out);
     w.tag('i').bytes(record.runId).number(int(record.deleteSource));
     w.number(record.plan.groupCount).end();
-    const auto &rule = record.rule;
-    w.tag('g').bytes(rule.Prefix).number(rule.Start).number(rule.Count);
-    w.number(int(rule.ExtensionKind)).bytes(rule.CustomExt).bytes(record.destFolder).end();
+    w.tag('g').rule(record.rule).bytes(record.destFolder).end();
     encodePositions(record, out);
     for (const auto &u : record.unrelated) {
         w.tag('u').number(u.position).identity(u.identity).number(u.error);
@@ -341,7 +216,7 @@ bool decodeBody(std::string_view body, RunRecord &record)
 {
     if (!body.ends_with(trailer))
         return false;
-    Reader r(body.substr(0, body.size() - trailer.size()));
+    RecordReader r(body.substr(0, body.size() - trailer.size()));
     record = {};
     if (r.tag() != 'i')
         return false;
@@ -358,23 +233,6 @@ bool decodeBody(std::string_view body, RunRecord &record)
     return r.ok() && consistent(record);
 }
 
-// One copy: the header, the body's length and checksum, then the body. A copy whose header
-// or body is damaged is passed over.
-bool decodeCopy(std::string_view text, RunRecord &record)
-{
-    Reader r(text.substr(header.size()));
-    const auto version = r.number<int>();
-    const auto length = r.number<std::size_t>();
-    const auto sum = r.number<std::uint64_t>();
-    if (!r.endLine() || version != RunRecordVersion)
-        return false;
-    const auto at = text.size() - r.rest().size();
-    if (length > text.size() - at)
-        return false;
-    const auto body = text.substr(at, length);
-    return checksum(body) == sum && decodeBody(body, record);
-}
-
 } // namespace
 
 std::string EncodeRunRecord(const RunRecord &record)
@@ -384,28 +242,14 @@ std::string EncodeRunRecord(const RunRecord &record)
 
 std::string SealRunRecord(std::string_view body)
 {
-    std::string copy(header);
-    Writer(copy).number(RunRecordVersion).number(body.size()).number(checksum(body)).end();
-    std::string out;
-    out.reserve(2 * (copy.size() + body.size()));
-    for (int n = 0; n < 2; ++n) {
-        out += copy;
-        out += body;
-    }
-    return out;
+    return SealText(header, RunRecordVersion, body);
 }
 
 bool DecodeRunRecord(std::string_view text, RunRecord &record)
 {
-    // Two copies are written; a few more headers (a name may hold the word) are looked at,
-    // but not so many that a forged text could keep the start busy checksumming.
-    constexpr int maxCopies = 8;
-    int tried = 0;
-    for (auto at = text.find(header); at != std::string_view::npos && tried < maxCopies;
-         at = text.find(header, at + 1), ++tried) {
-        if (decodeCopy(text.substr(at), record))
-            return true;
-    }
+    if (OpenSealedText(text, header, RunRecordVersion,
+                       [&record](std::string_view body) { return decodeBody(body, record); }))
+        return true;
     record = {};
     return false;
 }

@@ -17,28 +17,21 @@ namespace {
 std::string_view sourcesFault(const RunRecord &record)
 {
     const auto folder = folderPrefix(record.sources.front());
-    if (!isNormalFolderPrefix(folder))
-        return "a source folder that is not absolute and plain";
     for (const auto &source : record.sources) {
-        if (folderPrefix(source) != folder || !isSingleName(baseName(source)))
-            return "a source outside the source folder";
+        if (const auto why = SourceFault(folder, source); !why.empty())
+            return why;
     }
     return {};
 }
 
 std::string_view targetsFault(const RunRecord &record)
 {
-    if (!isNormalFolderPrefix(record.destFolder))
-        return "a destination that is not absolute and plain";
     for (std::size_t k = 0; k < record.targets.size(); ++k) {
-        const auto &target = record.targets[k];
-        if (!isSingleName(baseName(target)))
-            return "a target that is not a name";
-        const auto name =
-            MakeNewFileName(record.rule, record.rule.Start + std::int64_t(k), record.sources[k]);
-        if (target.size() != record.destFolder.size() + name.size() ||
-            !target.starts_with(record.destFolder) || !target.ends_with(name))
-            return "a target that the settings do not name";
+        const auto why =
+            TargetFault(record.rule, record.destFolder, record.rule.Start + std::int64_t(k),
+                        record.sources[k], record.targets[k]);
+        if (!why.empty())
+            return why;
     }
     return {};
 }
@@ -107,6 +100,30 @@ std::optional<std::string> TrashTopdir(const TrashEntry &entry, const TrashPlace
             return std::string(place.substr(0, place.size() - tail.size() + 1));
     }
     return std::nullopt;
+}
+
+std::string_view SourceFault(std::string_view folder, std::string_view source)
+{
+    if (!isNormalFolderPrefix(folder))
+        return "a source folder that is not absolute and plain";
+    if (folderPrefix(source) != folder || !isSingleName(baseName(source)))
+        return "a source outside the source folder";
+    return {};
+}
+
+std::string_view TargetFault(const TNameRule &rule, std::string_view destFolder,
+                             std::int64_t number, const std::string &source,
+                             std::string_view target)
+{
+    if (!isNormalFolderPrefix(destFolder))
+        return "a destination that is not absolute and plain";
+    if (!isSingleName(baseName(target)))
+        return "a target that is not a name";
+    const auto name = MakeNewFileName(rule, number, source);
+    if (target.size() != destFolder.size() + name.size() || !target.starts_with(destFolder) ||
+        !target.ends_with(name))
+        return "a target that the settings do not name";
+    return {};
 }
 
 bool IsRunId(std::string_view id)

@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/plan/NameRule.h"
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +29,16 @@ std::string_view RunRecordFault(const RunRecord &record, const TrashPlaces &tras
 // The top folder of the volume whose trash holds entry, ending in "/"; empty for the home
 // trash; nothing for an entry that lies in no trash.
 std::optional<std::string> TrashTopdir(const TrashEntry &entry, const TrashPlaces &trash);
+
+// Pieces of that check that other records of a run share; each says why, or is empty.
+// A source that is no single name in folder (the first source's), or a folder that is not
+// absolute and plain.
+std::string_view SourceFault(std::string_view folder, std::string_view source);
+// A target that is not the name the rule gives number's source in destFolder, or a
+// destination that is not absolute and plain.
+std::string_view TargetFault(const TNameRule &rule, std::string_view destFolder,
+                             std::int64_t number, const std::string &source,
+                             std::string_view target);
 
 // A run id as runs make them: sixteen lower-case hexadecimal digits.
 bool IsRunId(std::string_view id);

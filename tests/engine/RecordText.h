@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
-// A record's text with from changed to to in both copies, sealed again so that the
-// checksums match: the change a person's edit or a faulty program would make. Changes the
-// copies' header line where from lies there. Empty when from is not in the text.
+// A record's text with from changed to to in both copies, sealed again (by seal, a journal's
+// by default) so that the checksums match: the change a person's edit or a faulty program
+// would make. Changes the copies' header line where from lies there. Empty when from is not
+// in the text.
 inline std::string ChangeBothCopies(const std::string &text, std::string_view from,
-                                    std::string_view to)
+                                    std::string_view to,
+                                    std::string (*seal)(std::string_view) = SealRunRecord)
 {
     const auto headerEnd = text.find('\n');
     if (text.find(from) < headerEnd) {
@@ -25,5 +27,5 @@ inline std::string ChangeBothCopies(const std::string &text, std::string_view fr
     if (at == std::string::npos)
         return {};
     body.replace(at, from.size(), to);
-    return SealRunRecord(body);
+    return seal(body);
 }

@@ -1,0 +1,199 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/history/HistoryRecord.h"
+
+#include "core/Path.h"
+#include "engine/journal/SealedText.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view header = "QUILLORY-HISTORY";
+constexpr std::string_view trailer = "end\n";
+
+bool decodeLine(RecordReader &r, char tag, RunHistoryRecord &record)
+{
+    switch (tag) {
+    case 'g':
+        if (!r.rule(record.rule))
+            return false;
+        record.destFolder = r.bytes();
+        return r.endLine();
+    case 'f': {
+        RecordedFolder folder{std::string(r.bytes()), {}};
+        folder.volume = r.volume();
+        record.folders.push_back(std::move(folder));
+        return r.endLine();
+    }
+    case 'p': {
+        HistoryFile file;
+        file.position = r.number<std::size_t>();
+        file.source = r.bytes();
+        file.target = r.bytes();
+        file.left = r.identity();
+        record.files.push_back(std::move(file));
+        return r.endLine();
+    }
+    case 't': {
+        HistoryTrashEntry trashed;
+        trashed.position = r.number<std::size_t>();
+        trashed.entry.infoPath = r.bytes();
+        trashed.entry.filePath = r.bytes();
+        record.trashed.push_back(std::move(trashed));
+        return r.endLine();
+    }
+    default:
+        return false;
+    }
+}
+
+bool decodeBody(std::string_view body, RunHistoryRecord &record)
+{
+    if (!body.ends_with(trailer))
+        return false;
+    RecordReader r(body.substr(0, body.size() - trailer.size()));
+    record = {};
+    if (r.tag() != 'i')
+        return false;
+    record.runId = r.bytes();
+    record.deleteSource = r.number<int>() != 0;
+    if (!r.endLine())
+        return false;
+    while (r.ok() && !r.atEnd()) {
+        if (!decodeLine(r, r.tag(), record))
+            return false;
+    }
+    return r.ok();
+}
+
+// Positions ascend, each within the run, and no source or target is another file's too.
+std::string_view filesFault(const RunHistoryRecord &record)
+{
+    const auto count = std::size_t(std::max(record.rule.Count, 0));
+    const auto sourceFolder = folderPrefix(record.files.front().source);
+    std::set<std::string_view> sources, targets;
+    for (std::size_t i = 0; i < record.files.size(); ++i) {
+        const auto &file = record.files[i];
+        if (i > 0 && file.position <= record.files[i - 1].position)
+            return "positions out of order or twice";
+        if (file.position >= count)
+            return "a position past the run's last";
+        if (const auto why = SourceFault(sourceFolder, file.source); !why.empty())
+            return why;
+        const auto number = record.rule.Start + std::int64_t(file.position);
+        if (const auto why =
+                TargetFault(record.rule, record.destFolder, number, file.source, file.target);
+            !why.empty())
+            return why;
+        if (!file.left.exists() || file.left.inode == 0)
+            return "a file left with no identity";
+        if (!sources.insert(file.source).second)
+            return "two files from one source";
+        if (!targets.insert(file.target).second)
+            return "two files at one target";
+    }
+    return {};
+}
+
+// The folders are the sources' and the destination, each once, so that an undo can tell
+// both are on the volumes the run found them on.
+std::string_view foldersFault(const RunHistoryRecord &record)
+{
+    const std::set<std::string_view> named{folderPrefix(record.files.front().source),
+                                           record.destFolder};
+    std::set<std::string_view> recorded;
+    for (const auto &folder : record.folders) {
+        if (!named.count(folder.path))
+            return "a folder that no source or target is in";
+        if (!recorded.insert(folder.path).second)
+            return "a folder recorded twice";
+    }
+    return recorded.size() == named.size() ? std::string_view{}
+                                           : "a folder of the run not recorded";
+}
+
+std::string_view trashFault(const RunHistoryRecord &record, const TrashPlaces &trash)
+{
+    std::set<std::string_view> files;
+    for (const auto &file : record.files) {
+        files.insert(file.source);
+        files.insert(file.target);
+    }
+    std::set<std::size_t> positions;
+    for (const auto &t : record.trashed) {
+        const auto at = std::lower_bound(
+            record.files.begin(), record.files.end(), t.position,
+            [](const HistoryFile &file, std::size_t position) { return file.position < position; });
+        if (at == record.files.end() || at->position != t.position)
+            return "a Trash entry at no position of the run";
+        if (!positions.insert(t.position).second)
+            return "two Trash entries for one target";
+        if (!TrashTopdir(t.entry, trash))
+            return "a Trash entry outside a trash";
+        if (files.count(t.entry.filePath) || files.count(t.entry.infoPath))
+            return "a Trash entry at a file of the run";
+    }
+    return {};
+}
+
+} // namespace
+
+std::string EncodeHistoryRecordBody(const RunHistoryRecord &record)
+{
+    std::string out;
+    std::size_t size = 128;
+    for (const auto &file : record.files)
+        size += 100 + file.source.size() + file.target.size();
+    out.reserve(size);
+    RecordWriter w(out);
+    w.tag('i').bytes(record.runId).number(int(record.deleteSource)).end();
+    w.tag('g').rule(record.rule).bytes(record.destFolder).end();
+    for (const auto &folder : record.folders)
+        w.tag('f').bytes(folder.path).volume(folder.volume).end();
+    for (const auto &file : record.files)
+        w.tag('p')
+            .number(file.position)
+            .bytes(file.source)
+            .bytes(file.target)
+            .identity(file.left)
+            .end();
+    for (const auto &t : record.trashed)
+        w.tag('t').number(t.position).bytes(t.entry.infoPath).bytes(t.entry.filePath).end();
+    out += trailer;
+    return out;
+}
+
+std::string SealHistoryRecord(std::string_view body)
+{
+    return SealText(header, HistoryRecordVersion, body);
+}
+
+std::string EncodeHistoryRecord(const RunHistoryRecord &record)
+{
+    return SealHistoryRecord(EncodeHistoryRecordBody(record));
+}
+
+bool DecodeHistoryRecord(std::string_view text, RunHistoryRecord &record)
+{
+    if (OpenSealedText(text, header, HistoryRecordVersion,
+                       [&record](std::string_view body) { return decodeBody(body, record); }))
+        return true;
+    record = {};
+    return false;
+}
+
+std::string_view HistoryRecordFault(const RunHistoryRecord &record, const TrashPlaces &trash)
+{
+    if (!IsRunId(record.runId))
+        return "a run id of another form";
+    if (record.files.empty())
+        return "a history without files";
+    for (const auto fault : {filesFault, foldersFault}) {
+        if (const auto why = fault(record); !why.empty())
+            return why;
+    }
+    return trashFault(record, trash);
+}

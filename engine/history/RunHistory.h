@@ -1,0 +1,62 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/history/HistoryRecord.h"
+#include "engine/system/PosixCalls.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// $XDG_STATE_HOME/quillory/history (see RunJournalFolder); empty where no state folder can be
+// used.
+std::string RunHistoryFolder();
+
+// The most records kept: a save drops the oldest beyond it.
+inline constexpr std::size_t MaxHistoryRecords = 20;
+
+// The records of the runs that ended, newest last, one file each
+// (<sequence>-<run id>.history, the sequence zero-padded so that names sort by age), written
+// like a journal: whole under a hidden name, flushed, and only then given their name. A file
+// that is not a whole, sound record is renamed aside (".refused") for a person, never undone.
+// Every call returns 0 or an errno and throws nothing.
+class RunHistory
+{
+public:
+    RunHistory(const PosixCalls &calls, const TrashPlaces &trash,
+               std::string folder = RunHistoryFolder());
+
+    // Keeps record as the newest, making the folder (0700) where it is missing, then drops
+    // the oldest beyond MaxHistoryRecords (an error there is left to the next save). A record
+    // with nothing to undo is not kept; one that its check refuses is not written (EINVAL).
+    [[nodiscard]] int save(const RunHistoryRecord &record);
+    // The newest record that is whole and sound; older ones are tried past those set aside.
+    // ENOENT when there is none.
+    [[nodiscard]] int newest(RunHistoryRecord &record);
+    // Removes the record of record's run, as after its undo; ENOENT when it is not kept.
+    [[nodiscard]] int drop(const RunHistoryRecord &record);
+    // The records kept, by their names alone: cheap enough to ask before every menu shows.
+    // A record counted here may still be refused when read; a folder that cannot be read
+    // holds none.
+    std::size_t count() const;
+    bool empty() const { return count() == 0; }
+
+private:
+    struct Entry
+    {
+        std::uint64_t sequence = 0;
+        std::string name;
+        std::string runId;
+    };
+    std::vector<Entry> entries() const; // oldest first
+    std::string pathOf(const std::string &name) const { return m_folder + "/" + name; }
+    int write(const RunHistoryRecord &record, const std::string &name);
+    int read(const Entry &entry, RunHistoryRecord &record);
+    void trim();
+
+    PosixCalls m_calls;
+    TrashPlaces m_trash;
+    std::string m_folder;
+};

@@ -1,0 +1,64 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/journal/SealedText.h"
+
+namespace {
+
+// FNV-1a: enough to tell a damaged copy from an intact one.
+std::uint64_t checksum(std::string_view text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// One copy: the header, the body's length and checksum, then the body. A copy whose header
+// or body is damaged is passed over.
+bool openCopy(std::string_view text, std::string_view magic, int version,
+              const std::function<bool(std::string_view body)> &read)
+{
+    RecordReader r(text.substr(magic.size()));
+    const auto copyVersion = r.number<int>();
+    const auto length = r.number<std::size_t>();
+    const auto sum = r.number<std::uint64_t>();
+    if (!r.endLine() || copyVersion != version)
+        return false;
+    const auto at = text.size() - r.rest().size();
+    if (length > text.size() - at)
+        return false;
+    const auto body = text.substr(at, length);
+    return checksum(body) == sum && read(body);
+}
+
+} // namespace
+
+std::string SealText(std::string_view magic, int version, std::string_view body)
+{
+    std::string copy(magic);
+    RecordWriter(copy).number(version).number(body.size()).number(checksum(body)).end();
+    std::string out;
+    out.reserve(2 * (copy.size() + body.size()));
+    for (int n = 0; n < 2; ++n) {
+        out += copy;
+        out += body;
+    }
+    return out;
+}
+
+bool OpenSealedText(std::string_view text, std::string_view magic, int version,
+                    const std::function<bool(std::string_view body)> &read)
+{
+    // Two copies are written; a few more headers (a name may hold the word) are looked at,
+    // but not so many that a forged text could keep the start busy checksumming.
+    constexpr int maxCopies = 8;
+    int tried = 0;
+    for (auto at = text.find(magic); at != std::string_view::npos && tried < maxCopies;
+         at = text.find(magic, at + 1), ++tried) {
+        if (openCopy(text.substr(at), magic, version, read))
+            return true;
+    }
+    return false;
+}

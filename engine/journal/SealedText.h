@@ -1,0 +1,151 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/plan/NameRule.h"
+#include "engine/system/FileIdentity.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The fields of a record's lines: a tag, numbers and byte strings, each after a space. A byte
+// string is its length, ":" and its bytes, so that names of any bytes pass unchanged.
+class RecordWriter
+{
+public:
+    explicit RecordWriter(std::string &out) : m_out(out) {}
+
+    RecordWriter &tag(char c)
+    {
+        m_out += c;
+        return *this;
+    }
+    template <typename Number> RecordWriter &number(Number value)
+    {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        m_out += ' ';
+        m_out.append(buffer, end);
+        return *this;
+    }
+    RecordWriter &bytes(std::string_view text)
+    {
+        number(text.size());
+        m_out += ':';
+        m_out += text;
+        return *this;
+    }
+    RecordWriter &identity(const FileIdentity &id)
+    {
+        return number(id.device).number(id.inode).number(id.size).number(id.mtimeNs);
+    }
+    RecordWriter &volume(const FolderVolume &volume)
+    {
+        return number(volume.device).number(volume.fsid).number(volume.inode);
+    }
+    RecordWriter &rule(const TNameRule &rule)
+    {
+        bytes(rule.Prefix).number(rule.Start).number(rule.Count);
+        return number(int(rule.ExtensionKind)).bytes(rule.CustomExt);
+    }
+    void end() { m_out += '\n'; }
+
+private:
+    std::string &m_out;
+};
+
+// Reads what RecordWriter wrote; a field out of place makes ok() false for good.
+class RecordReader
+{
+public:
+    explicit RecordReader(std::string_view text) : m_text(text) {}
+
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_at >= m_text.size(); }
+    char tag()
+    {
+        if (atEnd()) {
+            m_ok = false;
+            return 0;
+        }
+        return m_text[m_at++];
+    }
+    template <typename Number> Number number()
+    {
+        Number value{};
+        if (!expect(' '))
+            return value;
+        const auto *begin = m_text.data() + m_at;
+        const auto result = std::from_chars(begin, m_text.data() + m_text.size(), value);
+        if (result.ec != std::errc{})
+            m_ok = false;
+        m_at += std::size_t(result.ptr - begin);
+        return value;
+    }
+    std::string_view bytes()
+    {
+        const auto size = number<std::size_t>();
+        if (!expect(':') || size > m_text.size() - m_at) {
+            m_ok = false;
+            return {};
+        }
+        const auto text = m_text.substr(m_at, size);
+        m_at += size;
+        return text;
+    }
+    FileIdentity identity()
+    {
+        FileIdentity id;
+        id.device = number<std::uint64_t>();
+        id.inode = number<std::uint64_t>();
+        id.size = number<std::int64_t>();
+        id.mtimeNs = number<std::int64_t>();
+        return id;
+    }
+    FolderVolume volume()
+    {
+        FolderVolume volume;
+        volume.device = number<std::uint64_t>();
+        volume.fsid = number<std::uint64_t>();
+        volume.inode = number<std::uint64_t>();
+        return volume;
+    }
+    // False for an extension kind that the rule has not.
+    bool rule(TNameRule &rule)
+    {
+        rule.Prefix = bytes();
+        rule.Start = number<std::int32_t>();
+        rule.Count = number<std::int32_t>();
+        const auto kind = number<int>();
+        if (kind != ekSource && kind != ekCustom)
+            return false;
+        rule.ExtensionKind = TExtensionKind(kind);
+        rule.CustomExt = bytes();
+        return true;
+    }
+    bool endLine() { return expect('\n'); }
+    std::string_view rest() const { return m_text.substr(std::min(m_at, m_text.size())); }
+    bool expect(char c)
+    {
+        if (!m_ok || atEnd() || m_text[m_at] != c)
+            return m_ok = false;
+        ++m_at;
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    bool m_ok = true;
+};
+
+// The body written twice, each copy under a header line "<magic> <version> <length>
+// <checksum>", so that one damaged place leaves the other copy to read.
+std::string SealText(std::string_view magic, int version, std::string_view body);
+// Hands read the body of each intact copy of this magic and version in turn, until read takes
+// one; false when none is taken.
+bool OpenSealedText(std::string_view text, std::string_view magic, int version,
+                    const std::function<bool(std::string_view body)> &read);
