@@ -70,9 +70,12 @@ protected:
 
     void clickStart() { QTest::mouseClick(child<QWidget>(*m_form, "But_Start"), Qt::LeftButton); }
 
-    // Ctrl+Z with the focus on the named control.
+    // Ctrl+Z with the focus on the named control, the window active again as after a click:
+    // a box that closed need not have handed the activation back.
     void pressCtrlZ(const char *name)
     {
+        m_form->activateWindow();
+        ASSERT_TRUE(waitForFocus(m_form.get()));
         auto *control = child<QWidget>(*m_form, name);
         control->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), control);
@@ -255,7 +258,7 @@ TEST_F(MainWindowUndo, CtrlZOnAFileListGivesTheMovedFilesTheirOldNamesBack)
     EXPECT_EQ(text("Lab2"), QStringLiteral("Всего 0 файлов"));
     EXPECT_EQ(text("Lab_File"), QStringLiteral("Summer_1\n\nSummer_3"));
     EXPECT_TRUE(child<QWidget>(*m_form, "But_Start")->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(*m_form, "FLBox2"));
+    EXPECT_EQ(m_form->focusWidget(), child<QWidget>(*m_form, "FLBox2"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // The run is taken back: there is nothing left to ask about.
