@@ -16,9 +16,12 @@
 #include "controls/TRxSpinEdit.h"
 #include "core/Path.h"
 #include "core/Version.h"
+#include "engine/history/RunUndo.h"
 #include "ui/SystemFileNames.h"
+#include "ui/UndoTexts.h"
 #include "ui/WindowLook.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,10 +30,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <cmath>
 #include <tuple>
 
@@ -135,6 +139,11 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), m_nameOrder(std::make_shared<
     }
     setPalette(navy);
     m_inputBlocker = new InputBlocker(this);
+    m_undoAction = new QAction(this);
+    m_undoAction->setObjectName(QStringLiteral("UndoAction"));
+    // A text field takes Ctrl+Z first for its own undo of typing; elsewhere it undoes a run.
+    m_undoKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this);
+    m_undoKey->setObjectName(QStringLiteral("UndoShortcut"));
 
     // Both panes start in the start folder at the same moment: one enumeration serves both.
     // Every later read enumerates afresh.
@@ -193,6 +202,7 @@ TForm1::Pane TForm1::createPane(int side, int left, const QString &caption,
     folders->setNameOrder(m_nameOrder);
     files->setNameOrder(m_nameOrder);
     files->setMask(mask->text());
+    files->setContextMenuPolicy(Qt::CustomContextMenu);
     folders->setFileList(files);
     drives->setVolumeFolders(&m_volumeFolders);
     drives->setDirList(folders);
@@ -283,6 +293,13 @@ void TForm1::connectHandlers()
     connect(But_Help, &QPushButton::clicked, this, guarded(&TForm1::But_HelpClick));
     connect(But_Close, &QPushButton::clicked, this, guarded(&TForm1::But_CloseClick));
     connect(CBox_Del, &QCheckBox::toggled, this, guarded(&TForm1::CBox_DelClick));
+    connect(m_undoAction, &QAction::triggered, this, guarded(&TForm1::undoLastRun));
+    connect(m_undoKey, &QShortcut::activated, this, guarded(&TForm1::undoLastRun));
+    for (TFileListBox *list : {FLBox1, FLBox2}) {
+        connect(list, &QWidget::customContextMenuRequested, this,
+                guardedSlot(
+                    [this, list](const QPoint &position) { showFileListMenu(list, position); }));
+    }
 }
 
 void TForm1::setTabOrders()
@@ -383,6 +400,52 @@ void TForm1::But_StartClick()
     rereadLists();
 }
 
+void TForm1::undoLastRun()
+{
+    const std::optional<UndoOffer> offer = NewestUndo();
+    if (!offer || !askYesNo(undoQuestion(*offer), QMessageBox::No))
+        return;
+
+    UndoReport report;
+    {
+        const QPointer<QWidget> focused = focusWidget();
+        const BusyCursor busy(true);
+        beginRun();
+        const auto end = qScopeGuard([this, focused] { endRun(focused); });
+        // The window keeps repainting, as during a run.
+        QElapsedTimer sinceRepaint;
+        sinceRepaint.start();
+        report = UndoNewestRun([&sinceRepaint](std::size_t) {
+            if (sinceRepaint.elapsed() < RepaintInterval)
+                return;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceRepaint.restart();
+        });
+        rereadLists();
+    }
+    // Only once input is taken again: the box must be answerable.
+    if (!report.stayed.empty()) {
+        QMessageBox box(QMessageBox::Information, windowTitle(), undoStayedText(report),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+}
+
+void TForm1::showFileListMenu(TFileListBox *list, const QPoint &position)
+{
+    // The history may have changed since the last look: another instance may have run or
+    // undone meanwhile.
+    const UndoItem item = undoItem(NewestUndo());
+    m_undoAction->setText(item.text);
+    m_undoAction->setEnabled(item.enabled);
+    auto *menu = new QMenu(list);
+    menu->setObjectName(QStringLiteral("FileListMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(m_undoAction);
+    menu->popup(list->viewport()->mapToGlobal(position));
+}
+
 // Both lists read again; where they show one folder, as in a rename in place, one enumeration
 // serves both, as at start-up.
 void TForm1::rereadLists()
@@ -444,9 +507,15 @@ bool TForm1::askAboutSystemFiles()
 
 bool TForm1::confirmSystemFolder()
 {
-    QMessageBox box(QMessageBox::Question, windowTitle(), captionText(SystemFolderQuestion),
+    return askYesNo(captionText(SystemFolderQuestion), QMessageBox::Yes);
+}
+
+// The window's questions: its caption, the question icon, Да and Нет.
+bool TForm1::askYesNo(const QString &question, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, windowTitle(), question,
                     QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultButton);
     return box.exec() == QMessageBox::Yes;
 }
 

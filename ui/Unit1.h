@@ -6,6 +6,7 @@
 #include "controls/Volumes.h"
 #include "engine/run/BatchRun.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -13,6 +14,8 @@
 
 class InputBlocker;
 class NameOrder;
+class QAction;
+class QShortcut;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -48,6 +51,8 @@ public:
     void But_HelpClick();
     void But_CloseClick();
     void CBox_DelClick();
+    // Ctrl+Z and the file lists' menu: takes back the newest run after asking.
+    void undoLastRun();
 
 protected:
     // Esc presses But_Close when the focused control leaves the key unused.
@@ -69,12 +74,14 @@ private:
 
     TNameRule nameRule() const;
     TBatchSettings batchSettings() const;
+    bool askYesNo(const QString &question, QMessageBox::StandardButton defaultButton);
     bool confirmSystemFolder();
     bool askAboutSystemFiles();
     void beginRun();
     void endRun(const QPointer<QWidget> &focused);
     void runBatch(const TBatchSettings &settings);
     void rereadLists();
+    void showFileListMenu(TFileListBox *list, const QPoint &position);
     void setRunControlsEnabled(bool enabled);
 
     QGroupBox *GBox1 = nullptr;
@@ -109,4 +116,6 @@ private:
     std::shared_ptr<NameOrder> m_nameOrder;
     QPointer<QWidget> m_helpWindow;
     InputBlocker *m_inputBlocker = nullptr;
+    QAction *m_undoAction = nullptr;
+    QShortcut *m_undoKey = nullptr;
 };
