@@ -2,12 +2,346 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/history/RunUndo.h"
 
-std::optional<UndoOffer> NewestUndo()
+#include "core/Path.h"
+#include "engine/history/HistoryRecord.h"
+#include "engine/history/RunHistory.h"
+#include "engine/journal/RunJournal.h"
+#include "engine/journal/RunRecord.h"
+#include "engine/plan/RunPlan.h"
+#include "engine/recovery/RunRecovery.h"
+#include "engine/run/FolderLock.h"
+#include "engine/run/PosixFileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_set>
+
+namespace {
+
+TrashPlaces trashPlaces(PosixFileSystem &fs)
 {
-    return std::nullopt;
+    return {fs.trash().homeTrash(), unsigned(::geteuid())};
 }
 
-UndoReport UndoNewestRun(const ProgressCallback &)
+// The hidden names of an undo follow from an id of its own, never the run's.
+std::string undoRunId(const std::string &runId)
 {
-    return {};
+    std::string id = runId;
+    for (auto &digit : id) {
+        const int value = digit <= '9' ? digit - '0' : digit - 'a' + 10;
+        digit = "fedcba9876543210"[value];
+    }
+    return id;
+}
+
+// The run's record turned round for the files given by their index in history.files: each
+// goes from its target back to its source, planned as a run is, so that chains and rings of
+// names go back in an order that never enters a name still taken.
+RunRecord backRecord(const RunHistoryRecord &history, const std::vector<std::size_t> &files,
+                     PosixFileSystem &fs)
+{
+    RunRecord record;
+    record.runId = undoRunId(history.runId);
+    record.rule = history.rule;
+    record.destFolder = history.destFolder;
+    record.folders = history.folders;
+    std::vector<std::string> sourceKeys, targetKeys;
+    for (const auto k : files) {
+        const auto &file = history.files[k];
+        record.sources.push_back(file.target);
+        record.targets.push_back(file.source);
+        record.sourceIds.push_back(file.left);
+        sourceKeys.push_back(fs.nameKey(file.target, PathRole::Source));
+    }
+    for (const auto &target : record.targets)
+        targetKeys.push_back(fs.nameKey(target, PathRole::Target));
+    record.plan = PlanRun(sourceKeys, targetKeys, true);
+    return record;
+}
+
+// Takes a run back from what its files are now, so that an undo cut off is finished by doing
+// it again: a file is acted on only while it is the file the run left.
+class Undo
+{
+public:
+    Undo(const RunHistoryRecord &history, PosixFileSystem &fs) : m_history(history), m_fs(fs) {}
+
+    UndoReport run(const ProgressCallback &onProgress)
+    {
+        m_onProgress = onProgress;
+        const auto back = filesGoingBack();
+        std::vector<std::size_t> moving;
+        for (std::size_t k = 0; k < m_history.files.size(); ++k) {
+            if (back[k])
+                moving.push_back(k);
+            else
+                trashCopy(k);
+        }
+        moveBack(moving);
+        restoreReplaced();
+        return {m_history.files.size(), m_stayed};
+    }
+
+    bool complete() const { return m_complete; }
+
+private:
+    // A move's files all go back; of a copy's, only those whose source name another copy
+    // took: the content of that source lives on in its own copy, which goes back to its name.
+    // The other copies go to the Trash.
+    std::vector<char> filesGoingBack()
+    {
+        std::vector<char> back(m_history.files.size(), 1);
+        if (m_history.deleteSource)
+            return back;
+        std::unordered_set<std::string> targets;
+        for (const auto &file : m_history.files)
+            targets.insert(m_fs.nameKey(file.target, PathRole::Target));
+        for (std::size_t k = 0; k < back.size(); ++k)
+            back[k] = targets.count(m_fs.nameKey(m_history.files[k].source, PathRole::Source));
+        return back;
+    }
+
+    bool isLeft(const HistoryFile &file)
+    {
+        FileIdentity now;
+        const int error = m_fs.identify(file.target, now);
+        if (error && error != ENOENT)
+            m_complete = false;
+        const bool sameDevice = now.device == file.left.device;
+        return SameFile(now, file.left, !sameDevice || m_fs.keepsInodes(file.target));
+    }
+
+    void trashCopy(std::size_t k)
+    {
+        if (m_onProgress)
+            m_onProgress(k);
+        const auto &file = m_history.files[k];
+        if (!isLeft(file)) {
+            m_stayed.push_back(file.target);
+            return;
+        }
+        if (const int error = m_fs.trash().moveToTrash(file.target)) {
+            m_complete = m_complete && (error == ENOENT || error == EEXIST);
+            m_stayed.push_back(file.target);
+        }
+    }
+
+    void moveBack(const std::vector<std::size_t> &moving)
+    {
+        if (moving.empty())
+            return;
+        const auto record = backRecord(m_history, moving, m_fs);
+        bool complete = false;
+        const auto results = ResumeRecordedRun(record, m_fs, complete, m_onProgress);
+        m_complete = m_complete && complete;
+        for (std::size_t j = 0; j < results.size(); ++j) {
+            if (results[j].outcome != FileOutcome::Moved &&
+                results[j].outcome != FileOutcome::LeftInPlace)
+                m_stayed.push_back(record.sources[j]);
+        }
+    }
+
+    // An unrelated file the run sent to the Trash takes its name again once the run's file has
+    // left it; a name taken since keeps it in the Trash.
+    void restoreReplaced()
+    {
+        for (const auto &trashed : m_history.trashed) {
+            const auto it = std::find_if(
+                m_history.files.begin(), m_history.files.end(),
+                [&trashed](const HistoryFile &file) { return file.position == trashed.position; });
+            if (it == m_history.files.end())
+                continue;
+            const auto &calls = m_fs.calls();
+            struct stat st;
+            if (calls.lstat(trashed.entry.filePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            if (calls.rename(trashed.entry.filePath.c_str(), it->target.c_str(),
+                             RENAME_NOREPLACE) != 0)
+                continue;
+            (void)m_fs.trash().release(trashed.entry);
+            m_restored.insert(std::string(folderOf(trashed.entry.filePath)));
+            m_restored.insert(std::string(folderOf(trashed.entry.infoPath)));
+        }
+    }
+
+public:
+    // The run's folders, the trashes written and the trashes left, flushed.
+    bool flush()
+    {
+        int error = 0;
+        for (const auto &folder : m_history.folders)
+            error = error ? error : m_fs.syncFolder(folder.path);
+        for (const auto &folder : m_restored)
+            error = error ? error : m_fs.syncFolder(folder);
+        if (const int trashError = m_fs.trash().flush(); !error)
+            error = trashError;
+        return error == 0;
+    }
+
+private:
+    const RunHistoryRecord &m_history;
+    PosixFileSystem &m_fs;
+    std::vector<std::string> m_stayed;
+    std::unordered_set<std::string> m_restored;
+    ProgressCallback m_onProgress;
+    bool m_complete = true;
+};
+
+// The folders a run worked in, on the volumes it worked on; and the Trash entries where a
+// trash may lie.
+bool inPlace(const RunHistoryRecord &history, PosixFileSystem &fs)
+{
+    RunRecord volumes;
+    volumes.folders = history.folders;
+    if (!PlaceVolumes(volumes, fs.calls()))
+        return false;
+    const auto trash = trashPlaces(fs);
+    return std::all_of(history.trashed.begin(), history.trashed.end(), [&](const auto &t) {
+        const auto it =
+            std::find_if(history.files.begin(), history.files.end(),
+                         [&t](const HistoryFile &f) { return f.position == t.position; });
+        return it != history.files.end() &&
+               TrashAtVolumeTop(t.entry, it->target, fs.calls(), trash);
+    });
+}
+
+// The identities recorded on a volume that came back under another device number, moved over.
+void placeIdentities(RunHistoryRecord &history, PosixFileSystem &fs)
+{
+    RunRecord moved;
+    moved.folders = history.folders;
+    for (const auto &file : history.files)
+        moved.sourceIds.push_back(file.left);
+    (void)PlaceVolumes(moved, fs.calls());
+    for (std::size_t k = 0; k < history.files.size(); ++k)
+        history.files[k].left = moved.sourceIds[k];
+}
+
+std::vector<std::string> folderPaths(const RunHistoryRecord &history)
+{
+    std::vector<std::string> paths;
+    for (const auto &folder : history.folders)
+        paths.push_back(folder.path);
+    return paths;
+}
+
+// Takes history back under its journal, which stays where something is left for a later try.
+UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJournal &journal,
+                        const ProgressCallback &onProgress, bool &finished)
+{
+    finished = false;
+    if (!inPlace(history, fs)) {
+        journal.keep();
+        return {history.files.size(), {}};
+    }
+    placeIdentities(history, fs);
+    Undo undo(history, fs);
+    auto report = undo.run(onProgress);
+    const bool flushed = undo.flush();
+    RunHistory kept(fs.calls(), trashPlaces(fs));
+    if (undo.complete() && flushed) {
+        (void)kept.drop(history);
+        finished = journal.remove() == 0;
+        if (finished)
+            return report;
+    }
+    journal.keep();
+    return report;
+}
+
+} // namespace
+
+std::optional<UndoOffer> NewestUndo()
+{
+    PosixFileSystem fs;
+    RunHistory history(fs.calls(), trashPlaces(fs));
+    RunHistoryRecord record;
+    if (history.empty() || history.newest(record) != 0)
+        return std::nullopt;
+    return UndoOffer{!record.deleteSource, record.files.size()};
+}
+
+UndoReport UndoNewestRun(const ProgressCallback &onProgress)
+{
+    PosixFileSystem fs;
+    RunHistory history(fs.calls(), trashPlaces(fs));
+    RunHistoryRecord record;
+    if (history.newest(record) != 0)
+        return {};
+    FolderLocks locks(fs.calls());
+    if (const int error = locks.lock(RunJournalFolder(), folderPaths(record)))
+        throw RunNotRecorded(error);
+    RunJournal journal(fs.calls(), JournalKind::Undo);
+    if (const int error =
+            journal.create(RunJournalFolder(), record.runId, EncodeHistoryRecord(record)))
+        throw RunNotRecorded(error);
+    bool finished = false;
+    return undoRecorded(std::move(record), fs, journal, onProgress, finished);
+}
+
+void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
+                      PosixFileSystem &fs)
+{
+    RunHistoryRecord history;
+    history.runId = record.runId;
+    history.deleteSource = record.deleteSource;
+    history.rule = record.rule;
+    history.destFolder = record.destFolder;
+    history.folders = record.folders;
+    std::vector<char> done(results.size(), 0);
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const auto outcome = results[k].outcome;
+        if (outcome != FileOutcome::Moved && outcome != FileOutcome::Copied)
+            continue;
+        FileIdentity left;
+        if (fs.identify(record.targets[k], left) != 0 || !left.exists())
+            continue;
+        done[k] = 1;
+        history.files.push_back({k, record.sources[k], record.targets[k], left});
+    }
+    for (const auto &u : record.unrelated) {
+        if (!u.error && u.position < done.size() && done[u.position])
+            history.trashed.push_back({u.position, u.entry});
+    }
+    RunHistory kept(fs.calls(), trashPlaces(fs));
+    (void)kept.save(history);
+}
+
+int RecoverCutOffUndos(const PosixCalls &calls)
+{
+    const auto folder = RunJournalFolder();
+    if (folder.empty())
+        return 0;
+    const auto files = ListRunJournals(calls, folder, JournalKind::Undo);
+    for (const auto &partial : files.partial) {
+        RunJournal journal(calls, JournalKind::Undo);
+        std::string text;
+        if (journal.adopt(partial, text) == 0)
+            (void)journal.remove();
+    }
+    int finished = 0;
+    for (const auto &path : files.complete) {
+        PosixFileSystem fs(calls);
+        RunJournal journal(calls, JournalKind::Undo);
+        std::string text;
+        RunHistoryRecord record;
+        if (const int error = journal.adopt(path, text)) {
+            if (JournalRefusable(error))
+                (void)RefuseJournal(calls, path);
+            continue;
+        }
+        if (!DecodeHistoryRecord(text, record) ||
+            !HistoryRecordFault(record, trashPlaces(fs)).empty() ||
+            baseName(path) != "undo-" + record.runId + ".journal") {
+            journal.keep();
+            (void)RefuseJournal(calls, path);
+            continue;
+        }
+        bool done = false;
+        (void)undoRecorded(std::move(record), fs, journal, {}, done);
+        finished += done ? 1 : 0;
+    }
+    return finished;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/run/BatchRun.h"
+#include "engine/system/PosixCalls.h"
 
 #include <cstddef>
 #include <optional>
@@ -24,6 +25,9 @@ struct UndoReport
     std::vector<std::string> stayed;
 };
 
+class PosixFileSystem;
+struct RunRecord;
+
 // Nothing when no run is kept to take back. Reads only the newest record.
 std::optional<UndoOffer> NewestUndo();
 
@@ -32,3 +36,12 @@ std::optional<UndoOffer> NewestUndo();
 // from the Trash; nothing is overwritten. Throws RunNotRecorded when its journal cannot be
 // written.
 UndoReport UndoNewestRun(const ProgressCallback &onProgress = {});
+
+// Keeps what an ended run did, for a later undo: each file it took to its target with the
+// identity the file has there now, and the unrelated files it sent to the Trash.
+void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
+                      PosixFileSystem &fs);
+
+// Finishes the undos that were cut off, from the records their journals hold; returns how
+// many were finished.
+int RecoverCutOffUndos(const PosixCalls &calls = PosixCalls::system());

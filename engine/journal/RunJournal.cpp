@@ -13,10 +13,18 @@
 
 namespace {
 
-constexpr std::string_view journalPrefix = "run-";
 constexpr std::string_view journalSuffix = ".journal";
-constexpr std::string_view partialPrefix = ".run-";
 constexpr std::string_view partialSuffix = ".part";
+
+std::string_view journalPrefix(JournalKind kind)
+{
+    return kind == JournalKind::Run ? "run-" : "undo-";
+}
+
+std::string_view partialPrefix(JournalKind kind)
+{
+    return kind == JournalKind::Run ? ".run-" : ".undo-";
+}
 constexpr std::string_view refusedSuffix = ".refused";
 
 // The run id between a journal's prefix and suffix, empty for any other name.
@@ -108,11 +116,11 @@ int RunJournal::create(const std::string &folder, const std::string &runId, cons
     if (const int error = MakeFolders(m_calls, folder))
         return error;
     const std::string partial =
-        folder + "/" + std::string(partialPrefix) + runId + std::string(partialSuffix);
+        folder + "/" + std::string(partialPrefix(m_kind)) + runId + std::string(partialSuffix);
     m_fd = m_calls.open(partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (m_fd < 0)
         return errno;
-    m_path = folder + "/" + std::string(journalPrefix) + runId + std::string(journalSuffix);
+    m_path = folder + "/" + std::string(journalPrefix(m_kind)) + runId + std::string(journalSuffix);
     int error = m_calls.flock(m_fd, LOCK_EX) == 0 ? 0 : errno;
     if (!error)
         error = WriteAll(m_calls, m_fd, text.data(), text.size());
@@ -176,7 +184,7 @@ int RunJournal::remove()
     return error;
 }
 
-JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder)
+JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder, JournalKind kind)
 {
     JournalFiles files;
     DIR *dir = calls.opendir(folder.c_str());
@@ -184,9 +192,9 @@ JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder)
         return files;
     while (const dirent *entry = calls.readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (!runIdOf(name, journalPrefix, journalSuffix).empty())
+        if (!runIdOf(name, journalPrefix(kind), journalSuffix).empty())
             files.complete.push_back(folder + "/" + std::string(name));
-        else if (!runIdOf(name, partialPrefix, partialSuffix).empty())
+        else if (!runIdOf(name, partialPrefix(kind), partialSuffix).empty())
             files.partial.push_back(folder + "/" + std::string(name));
     }
     calls.closedir(dir);

@@ -16,10 +16,15 @@ std::string RunJournalFolder();
 // as its run or its recovery lives, so that a journal whose lock is free belongs to a run
 // that died. It is written whole under a hidden name, flushed, and only then given its name,
 // so a journal under its name is always complete. The lock goes with the object.
+// A run's journal holds its record; an undo's holds the record of the run it takes back.
+enum class JournalKind { Run, Undo };
+
 class RunJournal
 {
 public:
-    explicit RunJournal(const PosixCalls &calls) : m_calls(calls) {}
+    explicit RunJournal(const PosixCalls &calls, JournalKind kind = JournalKind::Run)
+        : m_calls(calls), m_kind(kind)
+    {}
     RunJournal(const RunJournal &) = delete;
     RunJournal &operator=(const RunJournal &) = delete;
     ~RunJournal();
@@ -40,6 +45,7 @@ private:
     void close();
 
     PosixCalls m_calls;
+    JournalKind m_kind;
     int m_fd = -1;
     std::string m_path;
 };
@@ -71,4 +77,5 @@ struct JournalFiles
     std::vector<std::string> complete;
     std::vector<std::string> partial;
 };
-JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder);
+JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder,
+                             JournalKind kind = JournalKind::Run);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/plan/BatchSettings.h"
-#include "engine/system/FileIdentity.h"
 #include "engine/plan/RunPlan.h"
+#include "engine/system/FileIdentity.h"
 #include "engine/trash/Trash.h"
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "engine/recovery/RunRecovery.h"
 
 #include "core/Path.h"
+#include "engine/history/RunUndo.h"
 #include "engine/journal/RunJournal.h"
 #include "engine/journal/RunRecord.h"
 #include "engine/journal/RunRecordCheck.h"
@@ -222,10 +223,55 @@ private:
     std::unordered_map<std::string, bool> m_keepsInodes;
 };
 
+// A journal that is not whole, or not a run's, is set aside for a person and never acted on.
+bool readJournal(PosixFileSystem &fs, RunJournal &journal, const std::string &path,
+                 RunRecord &record)
+{
+    std::string text;
+    if (const int error = journal.adopt(path, text)) {
+        if (JournalRefusable(error))
+            (void)RefuseJournal(fs.calls(), path);
+        return false;
+    }
+    const TrashPlaces trash{fs.trash().homeTrash(), unsigned(::geteuid())};
+    if (DecodeRunRecord(text, record) && RunRecordFault(record, trash).empty() &&
+        baseName(path) == "run-" + record.runId + ".journal" &&
+        std::all_of(record.unrelated.begin(), record.unrelated.end(), [&](const auto &u) {
+            return u.error ||
+                   TrashAtVolumeTop(u.entry, record.targets[u.position], fs.calls(), trash);
+        }))
+        return true;
+    (void)RefuseJournal(fs.calls(), path);
+    journal.keep();
+    return false;
+}
+
+// A journal folder holds only a handful of journals; each is finished on its own.
+bool recoverJournal(const std::string &path, const PosixCalls &calls)
+{
+    PosixFileSystem fs(calls);
+    PosixRunSession session(fs);
+    RunRecord record;
+    if (!readJournal(fs, session.journal(), path, record))
+        return false;
+    // A volume that is away keeps its journal for a later start.
+    if (!PlaceVolumes(record, calls)) {
+        session.journal().keep();
+        return false;
+    }
+    bool complete = false;
+    const auto results = ResumeRecordedRun(record, fs, complete);
+    if (!complete)
+        session.journal().keep();
+    return session.finish(record, results).empty() && complete;
+}
+
+} // namespace
+
 // Whether every folder of the run is on the volume it was on, each found by its path, its
 // inode and the file system's id (or, where the volume gives none, its device number). A
 // volume that came back under another device number has its files' identities moved over.
-bool placeVolumes(RunRecord &record, const PosixCalls &calls)
+bool PlaceVolumes(RunRecord &record, const PosixCalls &calls)
 {
     std::unordered_map<std::uint64_t, std::uint64_t> deviceNow;
     for (const auto &folder : record.folders) {
@@ -248,72 +294,37 @@ bool placeVolumes(RunRecord &record, const PosixCalls &calls)
 }
 
 // A trash other than the home trash lies at the top of the volume that holds the file it
-// takes: its top folder is on the target's device, and its parent on another (or it is "/").
-bool trashesAtVolumeTops(const RunRecord &record, const PosixCalls &calls, const TrashPlaces &trash)
+// takes: its top folder is on that file's device, and its parent on another (or it is "/").
+bool TrashAtVolumeTop(const TrashEntry &entry, const std::string &original, const PosixCalls &calls,
+                      const TrashPlaces &trash)
 {
-    for (const auto &u : record.unrelated) {
-        const auto topdir = u.error ? std::string() : TrashTopdir(u.entry, trash).value_or("");
-        if (topdir.empty())
-            continue;
-        const std::string top = topdir == "/" ? topdir : topdir.substr(0, topdir.size() - 1);
-        const std::string target(folderOf(record.targets[u.position]));
-        struct stat topSt, parentSt, targetSt;
-        if (calls.stat(top.c_str(), &topSt) != 0 || calls.stat(target.c_str(), &targetSt) != 0 ||
-            topSt.st_dev != targetSt.st_dev)
-            return false;
-        if (top != "/" && (calls.stat(std::string(folderOf(top)).c_str(), &parentSt) != 0 ||
-                           parentSt.st_dev == topSt.st_dev))
-            return false;
-    }
-    return true;
-}
-
-// A journal that is not whole, or not a run's, is set aside for a person and never acted on.
-bool readJournal(PosixFileSystem &fs, RunJournal &journal, const std::string &path,
-                 RunRecord &record)
-{
-    std::string text;
-    if (const int error = journal.adopt(path, text)) {
-        if (JournalRefusable(error))
-            (void)RefuseJournal(fs.calls(), path);
-        return false;
-    }
-    const TrashPlaces trash{fs.trash().homeTrash(), unsigned(::geteuid())};
-    if (DecodeRunRecord(text, record) && RunRecordFault(record, trash).empty() &&
-        baseName(path) == "run-" + record.runId + ".journal" &&
-        trashesAtVolumeTops(record, fs.calls(), trash))
+    const auto topdir = TrashTopdir(entry, trash).value_or("");
+    if (topdir.empty())
         return true;
-    (void)RefuseJournal(fs.calls(), path);
-    journal.keep();
-    return false;
+    const std::string top = topdir == "/" ? topdir : topdir.substr(0, topdir.size() - 1);
+    const std::string folder(folderOf(original));
+    struct stat topSt, parentSt, folderSt;
+    if (calls.stat(top.c_str(), &topSt) != 0 || calls.stat(folder.c_str(), &folderSt) != 0 ||
+        topSt.st_dev != folderSt.st_dev)
+        return false;
+    return top == "/" || (calls.stat(std::string(folderOf(top)).c_str(), &parentSt) == 0 &&
+                          parentSt.st_dev != topSt.st_dev);
 }
 
-// A journal folder holds only a handful of journals; each is finished on its own.
-bool recoverJournal(const std::string &path, const PosixCalls &calls)
+std::vector<FileResult> ResumeRecordedRun(const RunRecord &record, PosixFileSystem &fs,
+                                          bool &complete, const ProgressCallback &onProgress)
 {
-    PosixFileSystem fs(calls);
-    PosixRunSession session(fs);
-    RunRecord record;
-    if (!readJournal(fs, session.journal(), path, record))
-        return false;
-    // A volume that is away keeps its journal for a later start.
-    if (!placeVolumes(record, calls)) {
-        session.journal().keep();
-        return false;
-    }
-    const bool complete = RecoverRun(record, fs);
-    if (!complete)
-        session.journal().keep();
-    return session.finish(record, {}).empty() && complete;
+    DiskWhereabouts where(record, fs);
+    auto results = PlanInterpreter(fs, record, where, onProgress).run();
+    complete = where.complete() && OutcomesFinal(results);
+    return results;
 }
-
-} // namespace
 
 bool RecoverRun(const RunRecord &record, PosixFileSystem &fs)
 {
-    DiskWhereabouts where(record, fs);
-    const auto results = PlanInterpreter(fs, record, where).run();
-    return where.complete() && OutcomesFinal(results);
+    bool complete = false;
+    (void)ResumeRecordedRun(record, fs, complete);
+    return complete;
 }
 
 int RecoverCutOffRuns(const PosixCalls &calls)
@@ -336,6 +347,7 @@ int RecoverCutOffRuns(const PosixCalls &calls)
     int finished = 0;
     for (const auto &path : files.complete)
         finished += recoverJournal(path, calls) ? 1 : 0;
+    finished += RecoverCutOffUndos(calls);
     RemoveStaleFolderLocks(calls, folder);
     return finished;
 }

@@ -71,8 +71,7 @@ std::string objectOf(const struct stat &st)
 
 } // namespace
 
-PosixFileSystem::PosixFileSystem(const PosixCalls &calls) : m_calls(calls), m_trash(calls)
-{}
+PosixFileSystem::PosixFileSystem(const PosixCalls &calls) : m_calls(calls), m_trash(calls) {}
 
 bool PosixFileSystem::exists(const std::string &path)
 {

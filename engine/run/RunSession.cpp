@@ -3,6 +3,7 @@
 #include "engine/run/RunSession.h"
 
 #include "core/Path.h"
+#include "engine/history/RunUndo.h"
 #include "engine/journal/RunRecord.h"
 #include "engine/run/PosixFileSystem.h"
 
@@ -129,6 +130,10 @@ std::vector<LateFailure> PosixRunSession::finish(const RunRecord &record,
     for (const auto &folder : sourceFolders)
         flushed(m_fs.syncFolder(folder));
     flushed(m_fs.trash().flush());
+    // Kept before the journal goes: a cut in between finishes the run again at the next
+    // start, which keeps it once more (the history keeps a run once).
+    if (!flushError && m_journal.active())
+        KeepRunInHistory(record, results, m_fs);
     if (flushError || m_journal.remove() != 0)
         m_journal.keep();
     m_locks.release();

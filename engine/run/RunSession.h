@@ -36,8 +36,8 @@ public:
     // and a move leaves its source for finish to remove.
     virtual bool staged(std::size_t) const { return false; }
     // Flushes the run's folders and the Trash, removes the sources of moves across volumes
-    // whose copies are then safe, and forgets the run's record once all of it is. Lists the
-    // sources that stayed.
+    // whose copies are then safe, keeps what the run did for an undo, and forgets the run's
+    // record once all of it is. Lists the sources that stayed.
     virtual std::vector<LateFailure> finish(const RunRecord &, const std::vector<FileResult> &)
     {
         return {};

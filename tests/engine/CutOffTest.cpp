@@ -48,7 +48,11 @@ Files observe(const TrashSandbox &sandbox)
         const bool trash = path.find("Trash") != std::string::npos;
         if (path == "exfat.img" || IsStaleProbe(PosixCalls::system(), baseName(path)))
             continue;
-        if (path == "state" || path.starts_with("state/")) {
+        if (path.starts_with("state/quillory/history/")) {
+            // Records of ended runs are kept on purpose; a half-written one is litter.
+            if (baseName(path).starts_with("."))
+                seen["journal left: " + path] = content;
+        } else if (path == "state" || path.starts_with("state/")) {
             if (content != FolderMark)
                 seen["journal left: " + path] = content;
         } else if ((trash || path == "data") && content == FolderMark) {

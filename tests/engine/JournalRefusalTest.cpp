@@ -185,7 +185,10 @@ TEST(JournalRefusal, ADamagedCopyLeavesTheOtherToFinishTheRun)
     EXPECT_EQ(RecoverCutOffRuns(), 1);
     EXPECT_EQ(FilesIn(run.other), (Files{{"1", "ca"}, {"2", "cb"}}));
     EXPECT_EQ(FilesIn(run.photos), Files{});
-    EXPECT_EQ(FilesIn(run.stateFolder()), Files{});
+    // Only the finished run's record for an undo stays.
+    auto state = FilesIn(run.stateFolder());
+    std::erase_if(state, [](const auto &entry) { return entry.first.starts_with("history"); });
+    EXPECT_EQ(state, Files{});
 }
 
 } // namespace

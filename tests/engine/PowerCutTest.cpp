@@ -123,6 +123,11 @@ void PrintTo(const Row &row, std::ostream *os)
     *os << row.shape->name << " cut before " << nameOf(row.cut.call) << " " << row.cut.nth;
 }
 
+std::string baseName(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
 // The volume as the user sees it: the Trash by its files and the names of their info files
 // (whose dates differ from run to run), the state folder by any journal left in it.
 Files observe(const std::string &volume)
@@ -132,7 +137,11 @@ Files observe(const std::string &volume)
         const bool trash = path.starts_with("data/Trash");
         if (path == "lost+found" || path == "home" || path == "data")
             continue;
-        if (path == "state" || path.starts_with("state/")) {
+        if (path.starts_with("state/quillory/history/")) {
+            // Records of ended runs are kept on purpose; a half-written one is litter.
+            if (baseName(path).starts_with("."))
+                seen["journal left: " + path] = content;
+        } else if (path == "state" || path.starts_with("state/")) {
             if (content != FolderMark)
                 seen["journal left: " + path] = content;
         } else if (trash && content == FolderMark) {
@@ -144,11 +153,6 @@ Files observe(const std::string &volume)
         }
     }
     return seen;
-}
-
-std::string baseName(const std::string &path)
-{
-    return path.substr(path.rfind('/') + 1);
 }
 
 // Every content the volume held before is under a visible name or in the Trash exactly once,

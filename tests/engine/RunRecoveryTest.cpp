@@ -39,7 +39,8 @@ protected:
         std::vector<std::string> names;
         std::error_code ignored;
         for (const auto &entry : std::filesystem::directory_iterator(stateFolder(), ignored)) {
-            if (entry.path().filename().string() != "locks")
+            if (const auto name = entry.path().filename().string();
+                name != "locks" && name != "history")
                 names.push_back(entry.path().filename().string());
         }
         return names;
