@@ -225,7 +225,6 @@ INSTANTIATE_TEST_SUITE_P(MainWindowUndo, CtrlZInATextField,
 
 TEST_F(MainWindowUndo, CtrlZOnAFileListGivesTheMovedFilesTheirOldNamesBack)
 {
-    GTEST_SKIP() << "needs the undo engine";
     setDestination("dst");
     auto *prefix = child<QLineEdit>(*m_form, "Edit_Simv");
     prefix->setFocus();
