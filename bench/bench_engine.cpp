@@ -6,11 +6,13 @@
 // replaced files in a scratch home (HOME and the XDG folders point there), never the user's.
 // The move across volumes goes to an ext4 image mounted in a private mount namespace where
 // the bench may mount one (as root), else to a tmpfs, else it is skipped; it says which.
+#include "engine/history/RunUndo.h"
 #include "engine/journal/RunJournal.h"
 #include "engine/plan/BatchPlan.h"
 #include "engine/recovery/RunRecovery.h"
 #include "engine/run/BatchRun.h"
 #include "engine/run/PosixFileSystem.h"
+#include "engine/run/RunSession.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -153,6 +155,15 @@ TBatchSettings settingsFor(const std::string &destination, const char *prefix, i
     return settings;
 }
 
+// A run with its journal, as the run benches have always measured it; what keeping it for an
+// undo adds is measured on its own (BM_HistoryKeptByARun).
+void runJournalled(const TBatchSettings &settings, const std::vector<std::string> &sources)
+{
+    PosixFileSystem fs;
+    PosixRunSession session(fs, false);
+    RunBatch(settings, sources, fs, session);
+}
+
 // Engine and baseline times of each iteration. The ratio reported is the median of the
 // iterations' ratios, so that one disturbed iteration on a shared machine does not decide it.
 struct Totals
@@ -202,7 +213,7 @@ void inPlaceMove(benchmark::State &state, const char *prefix, int start)
         const auto sources = numberedPaths(folder.path(), "f", manyFiles);
         createFiles(sources, 0);
         const auto settings = settingsFor(folder.path(), prefix, start, manyFiles, true);
-        return timed([&] { RunBatch(settings, sources); });
+        return timed([&] { runJournalled(settings, sources); });
     };
     Totals totals{manyFiles};
     bool engineFirst = true;
@@ -226,6 +237,50 @@ void BM_RenumberInPlaceByOne(benchmark::State &state)
     inPlaceMove(state, "f", 1);
 }
 
+// Taking back a renumbering of 100,000 files in place, against the run itself.
+void BM_UndoRenumberInPlace(benchmark::State &state)
+{
+    Totals totals{manyFiles};
+    for (auto _ : state) {
+        ScratchFolder folder;
+        const auto sources = numberedPaths(folder.path(), "f", manyFiles);
+        createFiles(sources, 0);
+        const auto settings = settingsFor(folder.path(), "f", 1, manyFiles, true);
+        const double run = timed([&] { RunBatch(settings, sources); });
+        const double undo = timed([&] { UndoNewestRun(); });
+        if (!std::filesystem::exists(sources.front()))
+            state.SkipWithError("the undo left the first file away");
+        totals.add(undo, run);
+        state.SetIterationTime(undo);
+    }
+    totals.report(state);
+}
+
+// What keeping a run for an undo adds to it: the same renumbering with its history kept and
+// without, in turns.
+void BM_HistoryKeptByARun(benchmark::State &state)
+{
+    const auto engineRun = [&](bool keepsHistory) {
+        ScratchFolder folder;
+        const auto sources = numberedPaths(folder.path(), "f", manyFiles);
+        createFiles(sources, 0);
+        const auto settings = settingsFor(folder.path(), "f", 1, manyFiles, true);
+        PosixFileSystem fs;
+        PosixRunSession session(fs, keepsHistory);
+        return timed([&] { RunBatch(settings, sources, fs, session); });
+    };
+    Totals totals{manyFiles};
+    bool keptFirst = true;
+    for (auto _ : state) {
+        const double withoutBefore = keptFirst ? 0 : engineRun(false);
+        const double kept = engineRun(true);
+        totals.add(kept, keptFirst ? engineRun(false) : withoutBefore);
+        state.SetIterationTime(kept);
+        keptFirst = !keptFirst;
+    }
+    totals.report(state);
+}
+
 // Copies count files of size bytes into an empty folder; the baseline is durable too: raw
 // copies and one flush of the destination's volume. The sources are made once and
 // copied once untimed: the first copy after writing them pays for settling them on disk.
@@ -241,7 +296,7 @@ void copyInto(benchmark::State &state, int count, std::size_t size)
     const auto engineRun = [&] {
         ScratchFolder destination;
         const auto settings = settingsFor(destination.path(), "g", 0, count, false);
-        return timed([&] { RunBatch(settings, sources); });
+        return timed([&] { runJournalled(settings, sources); });
     };
     const auto baselineRun = [&] {
         ScratchFolder destination;
@@ -360,7 +415,7 @@ void BM_MoveAcrossVolumesDurable(benchmark::State &state)
         const auto engineFolder = prepare("engine");
         const auto baselineFolder = prepare("baseline");
         const auto settings = settingsFor(engineFolder, "g", 0, acrossFiles, true);
-        const double engine = timed([&] { RunBatch(settings, sources); });
+        const double engine = timed([&] { runJournalled(settings, sources); });
         const auto targets = numberedPaths(baselineFolder, "g", acrossFiles);
         const double baseline = timed([&] {
             rawCopyLoop(rawSources, targets);
@@ -495,7 +550,7 @@ void BM_MoveInPlaceReplacingToTrash(benchmark::State &state)
         const auto unrelated = prepare(baselineFolder.path());
         const auto sources = numberedPaths(engineFolder.path(), "f", trashRunFiles);
         const auto settings = settingsFor(engineFolder.path(), "g", 0, trashRunFiles, true);
-        const double engine = timed([&] { RunBatch(settings, sources); });
+        const double engine = timed([&] { runJournalled(settings, sources); });
         const auto rawSources = numberedPaths(baselineFolder.path(), "f", trashRunFiles);
         const auto rawTargets = targetsIn(baselineFolder.path());
         const auto trashed = numberedPaths(baselineTrash.path(), "g", trashRunFiles / trashEvery);
@@ -537,6 +592,8 @@ BENCHMARK(BM_MoveInPlaceReplacingToTrash)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRenumberInPlace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryKeptByARun)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoverNothingToDo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseCorruptJournal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -13,8 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-PosixRunSession::PosixRunSession(PosixFileSystem &fs)
-    : m_fs(fs), m_calls(fs.calls()), m_journal(fs.calls()), m_locks(fs.calls())
+PosixRunSession::PosixRunSession(PosixFileSystem &fs, bool keepsHistory)
+    : m_fs(fs), m_calls(fs.calls()), m_journal(fs.calls()), m_locks(fs.calls()),
+      m_keepsHistory(keepsHistory)
 {}
 
 int PosixRunSession::lockFolders(const std::vector<std::string> &folders)
@@ -132,7 +133,7 @@ std::vector<LateFailure> PosixRunSession::finish(const RunRecord &record,
     flushed(m_fs.trash().flush());
     // Kept before the journal goes: a cut in between finishes the run again at the next
     // start, which keeps it once more (the history keeps a run once).
-    if (!flushError && m_journal.active())
+    if (m_keepsHistory && !flushError && m_journal.active())
         KeepRunInHistory(record, results, m_fs);
     if (flushError || m_journal.remove() != 0)
         m_journal.keep();

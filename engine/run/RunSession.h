@@ -48,7 +48,8 @@ public:
 class PosixRunSession : public RunSession
 {
 public:
-    explicit PosixRunSession(PosixFileSystem &fs);
+    // keepsHistory: whether the run, once ended, is kept for an undo.
+    explicit PosixRunSession(PosixFileSystem &fs, bool keepsHistory = true);
 
     int lockFolders(const std::vector<std::string> &folders) override;
     int begin(RunRecord &record) override;
@@ -69,4 +70,5 @@ private:
     RunJournal m_journal;
     FolderLocks m_locks;
     std::vector<char> m_staged;
+    bool m_keepsHistory;
 };
