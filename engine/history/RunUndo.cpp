@@ -11,9 +11,11 @@
 #include "engine/recovery/RunRecovery.h"
 #include "engine/run/FolderLock.h"
 #include "engine/run/PosixFileSystem.h"
+#include "engine/trash/TrashInfo.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -66,7 +68,10 @@ RunRecord backRecord(const RunHistoryRecord &history, const std::vector<std::siz
 class Undo
 {
 public:
-    Undo(const RunHistoryRecord &history, PosixFileSystem &fs) : m_history(history), m_fs(fs) {}
+    // resumed: an undo that was cut off, done again.
+    Undo(const RunHistoryRecord &history, PosixFileSystem &fs, bool resumed)
+        : m_history(history), m_fs(fs), m_resumed(resumed)
+    {}
 
     UndoReport run(const ProgressCallback &onProgress)
     {
@@ -118,6 +123,8 @@ private:
         if (m_onProgress)
             m_onProgress(k);
         const auto &file = m_history.files[k];
+        if (m_resumed)
+            releaseOrphanInfos(file.target);
         if (!isLeft(file)) {
             m_stayed.push_back(file.target);
             return;
@@ -143,6 +150,41 @@ private:
         }
     }
 
+    // A cut between a copy's info file and its move into the Trash leaves an info file whose
+    // file never came (its text maybe short, down to empty); it names this copy's path and
+    // lies among the numbered names the Trash gives first.
+    void releaseOrphanInfos(const std::string &target)
+    {
+        TrashEntry near;
+        if (m_fs.trash().propose(target, target, near) != 0)
+            return;
+        const auto trash = trashPlaces(m_fs);
+        const auto topdir = TrashTopdir(near, trash).value_or("");
+        const std::string infoFolder(folderOf(near.infoPath));
+        const std::string filesFolder(folderOf(near.filePath));
+        // A cut can leave the info file short of its text, down to empty.
+        const auto expected =
+            "[Trash Info]\nPath=" + PercentEncodePath(TrashOriginalLocation(target, topdir)) + "\n";
+        const auto &calls = m_fs.calls();
+        for (unsigned attempt = 0; attempt < TrashNumberedAttempts; ++attempt) {
+            const auto name = TrashEntryName(baseName(target), attempt, 0);
+            const TrashEntry entry{infoFolder + "/" + name + std::string(TrashInfoSuffix),
+                                   filesFolder + "/" + name};
+            struct stat st;
+            if (calls.lstat(entry.filePath.c_str(), &st) == 0)
+                continue;
+            std::string text;
+            int fd = -1;
+            if (OpenRecordFile(calls, entry.infoPath, O_RDONLY, fd) != 0)
+                continue;
+            const bool ours = ReadRecordFile(calls, fd, text) == 0 &&
+                              (text.starts_with(expected) || expected.starts_with(text));
+            calls.close(fd);
+            if (ours)
+                (void)m_fs.trash().release(entry);
+        }
+    }
+
     // An unrelated file the run sent to the Trash takes its name again once the run's file has
     // left it; a name taken since keeps it in the Trash.
     void restoreReplaced()
@@ -155,7 +197,14 @@ private:
                 continue;
             const auto &calls = m_fs.calls();
             struct stat st;
-            if (calls.lstat(trashed.entry.filePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            // Gone from files/ (brought back before a cut, or by the user): no entry is left,
+            // and its info file goes too.
+            if (calls.lstat(trashed.entry.filePath.c_str(), &st) != 0) {
+                if (errno == ENOENT)
+                    (void)m_fs.trash().release(trashed.entry);
+                continue;
+            }
+            if (!S_ISREG(st.st_mode))
                 continue;
             if (calls.rename(trashed.entry.filePath.c_str(), it->target.c_str(),
                              RENAME_NOREPLACE) != 0)
@@ -186,6 +235,7 @@ private:
     std::vector<std::string> m_stayed;
     std::unordered_set<std::string> m_restored;
     ProgressCallback m_onProgress;
+    const bool m_resumed;
     bool m_complete = true;
 };
 
@@ -229,7 +279,7 @@ std::vector<std::string> folderPaths(const RunHistoryRecord &history)
 
 // Takes history back under its journal, which stays where something is left for a later try.
 UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJournal &journal,
-                        const ProgressCallback &onProgress, bool &finished)
+                        const ProgressCallback &onProgress, bool resumed, bool &finished)
 {
     finished = false;
     if (!inPlace(history, fs)) {
@@ -237,7 +287,7 @@ UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJourna
         return {history.files.size(), {}};
     }
     placeIdentities(history, fs);
-    Undo undo(history, fs);
+    Undo undo(history, fs, resumed);
     auto report = undo.run(onProgress);
     const bool flushed = undo.flush();
     RunHistory kept(fs.calls(), trashPlaces(fs));
@@ -263,9 +313,9 @@ std::optional<UndoOffer> NewestUndo()
     return UndoOffer{!record.deleteSource, record.files.size()};
 }
 
-UndoReport UndoNewestRun(const ProgressCallback &onProgress)
+UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &calls)
 {
-    PosixFileSystem fs;
+    PosixFileSystem fs(calls);
     RunHistory history(fs.calls(), trashPlaces(fs));
     RunHistoryRecord record;
     if (history.newest(record) != 0)
@@ -278,7 +328,7 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress)
             journal.create(RunJournalFolder(), record.runId, EncodeHistoryRecord(record)))
         throw RunNotRecorded(error);
     bool finished = false;
-    return undoRecorded(std::move(record), fs, journal, onProgress, finished);
+    return undoRecorded(std::move(record), fs, journal, onProgress, false, finished);
 }
 
 void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
@@ -340,7 +390,7 @@ int RecoverCutOffUndos(const PosixCalls &calls)
             continue;
         }
         bool done = false;
-        (void)undoRecorded(std::move(record), fs, journal, {}, done);
+        (void)undoRecorded(std::move(record), fs, journal, {}, true, done);
         finished += done ? 1 : 0;
     }
     return finished;

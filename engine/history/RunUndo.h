@@ -35,7 +35,8 @@ std::optional<UndoOffer> NewestUndo();
 // Moves go back to their old names, copies to the Trash, the files the run replaced come back
 // from the Trash; nothing is overwritten. Throws RunNotRecorded when its journal cannot be
 // written.
-UndoReport UndoNewestRun(const ProgressCallback &onProgress = {});
+UndoReport UndoNewestRun(const ProgressCallback &onProgress = {},
+                         const PosixCalls &calls = PosixCalls::system());
 
 // Keeps what an ended run did, for a later undo: each file it took to its target with the
 // identity the file has there now, and the unrelated files it sent to the Trash.

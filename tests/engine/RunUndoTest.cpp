@@ -5,6 +5,7 @@
 
 #include "engine/history/RunUndo.h"
 
+#include "CutOff.h"
 #include "MountNamespace.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
@@ -251,5 +252,79 @@ TEST_F(UndoTest, AMoveAcrossVolumesGoesBack)
         EXPECT_TRUE(FilesIn(other).empty());
     });
 }
+
+struct CutUndoCase
+{
+    const char *name;
+    std::map<std::string, std::string> sources;
+    std::vector<std::string> listed;
+    std::map<std::string, std::string> destination = {};
+    bool inPlace = false;
+    bool deleteSource = true;
+    std::int32_t start = 1;
+};
+
+class CutUndoTest : public testing::TestWithParam<CutUndoCase>
+{
+};
+
+// An undo killed before any of its system calls is, at the next start, either finished or
+// not begun (and then still there to take back): nothing lost, nothing hidden.
+TEST_P(CutUndoTest, EndsUndoneOrUntouched)
+{
+    const auto &c = GetParam();
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE("killed before call " + std::to_string(n));
+        TrashSandbox sandbox;
+        const auto src = sandbox.folder("src");
+        const auto dst = sandbox.folder("dst");
+        for (const auto &[name, content] : c.sources)
+            WriteFile(src + "/" + name, content);
+        for (const auto &[name, content] : c.destination)
+            WriteFile(dst + "/" + name, content);
+        const auto before = std::pair(StateOf(src), StateOf(dst));
+        MakeDiskRun(src, c.listed, c.inPlace ? src : dst, c.deleteSource, c.start).run();
+        const auto afterRun = std::pair(StateOf(src), StateOf(dst));
+        const auto end = RunCutOff(n, [] { UndoNewestRun({}, CountedCalls::posix()); });
+        ASSERT_NE(end, CutOffEnd::Failed);
+        RecoverCutOffRuns();
+        const auto now = std::pair(StateOf(src), StateOf(dst));
+        if (now == afterRun) {
+            EXPECT_TRUE(NewestUndo().has_value());
+            EXPECT_TRUE(UndoNewestRun().stayed.empty());
+            EXPECT_EQ(std::pair(StateOf(src), StateOf(dst)), before);
+        } else {
+            EXPECT_EQ(now, before);
+        }
+        for (const auto &[path, content] : TrashFiles(sandbox)) {
+            if (path.starts_with("info/")) {
+                EXPECT_TRUE(TrashFiles(sandbox).count("files/" + path.substr(5, path.size() - 15)))
+                    << path << " holds: " << content;
+            }
+        }
+        if (end == CutOffEnd::Finished || HasFailure())
+            break;
+    }
+}
+
+const CutUndoCase cutUndoCases[] = {
+    {.name = "a ring",
+     .sources = {{"1", "c1"}, {"2", "c2"}, {"3", "c3"}},
+     .listed = {"3", "1", "2"},
+     .inPlace = true},
+    {.name = "a move over an unrelated file",
+     .sources = {{"a", "ca"}, {"b", "cb"}},
+     .listed = {"a", "b"},
+     .destination = {{"2", "unrelated"}}},
+    {.name = "a copy onto its own sources",
+     .sources = {{"1", "c1"}, {"2", "c2"}},
+     .listed = {"1", "2"},
+     .inPlace = true,
+     .deleteSource = false,
+     .start = 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CutUndoTest, testing::ValuesIn(cutUndoCases),
+                         CaseName<CutUndoCase>);
 
 } // namespace
