@@ -46,6 +46,7 @@ public:
             return false;
         const auto &target = m_record.targets[i];
         const auto now = look(target);
+        m_lastTarget = {i, now};
         if (m_move)
             return same(now, m_record.sourceIds[i], target);
         if (!now.exists())
@@ -114,8 +115,9 @@ public:
         const auto &recorded = m_record.sourceIds[i];
         const auto &source = m_record.sources[i];
         const auto &target = m_record.targets[i];
-        if (m_move && look(target).device != recorded.device &&
-            same(look(source), recorded, source) && m_fs.syncFolder(folderOf(target)) == 0)
+        const auto atTarget = m_lastTarget.first == i ? m_lastTarget.second : look(target);
+        if (m_move && atTarget.device != recorded.device && same(look(source), recorded, source) &&
+            m_fs.syncFolder(folderOf(target)) == 0)
             note(m_fs.remove(source));
     }
 
@@ -221,6 +223,8 @@ private:
     std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
     std::vector<std::size_t> m_groupFirst;
     std::unordered_map<std::string, bool> m_keepsInodes;
+    // The last target looked at, which the end of its position looks at again.
+    std::pair<std::size_t, FileIdentity> m_lastTarget{SIZE_MAX, {}};
 };
 
 // A journal that is not whole, or not a run's, is set aside for a person and never acted on.
@@ -250,7 +254,8 @@ bool readJournal(PosixFileSystem &fs, RunJournal &journal, const std::string &pa
 bool recoverJournal(const std::string &path, const PosixCalls &calls)
 {
     PosixFileSystem fs(calls);
-    PosixRunSession session(fs);
+    // A run finished at start-up is no run the user saw end: it is not kept for an undo.
+    PosixRunSession session(fs, false);
     RunRecord record;
     if (!readJournal(fs, session.journal(), path, record))
         return false;
