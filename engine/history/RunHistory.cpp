@@ -193,6 +193,12 @@ int RunHistory::newest(RunHistoryRecord &record)
     return ENOENT;
 }
 
+void RunHistory::discardPartial(const std::string &runId)
+{
+    if (IsRunId(runId))
+        m_calls.unlink(pathOf("." + runId + std::string(partialSuffix)).c_str());
+}
+
 int RunHistory::drop(const RunHistoryRecord &record)
 {
     bool found = false;

@@ -35,6 +35,8 @@ public:
     // The newest record that is whole and sound; older ones are tried past those set aside.
     // ENOENT when there is none.
     [[nodiscard]] int newest(RunHistoryRecord &record);
+    // Removes what a save of runId's record cut off left under its hidden name.
+    void discardPartial(const std::string &runId);
     // Removes the record of record's run, as after its undo; ENOENT when it is not kept.
     [[nodiscard]] int drop(const RunHistoryRecord &record);
     // The records kept, by their names alone: cheap enough to ask before every menu shows.

@@ -3,6 +3,7 @@
 #include "engine/recovery/RunRecovery.h"
 
 #include "core/Path.h"
+#include "engine/history/RunHistory.h"
 #include "engine/history/RunUndo.h"
 #include "engine/journal/RunJournal.h"
 #include "engine/journal/RunRecord.h"
@@ -268,6 +269,10 @@ bool recoverJournal(const std::string &path, const PosixCalls &calls)
     const auto results = ResumeRecordedRun(record, fs, complete);
     if (!complete)
         session.journal().keep();
+    // The run may have been cut off while it kept its record for an undo; that goes before
+    // the journal does.
+    if (complete)
+        RunHistory(calls, {}).discardPartial(record.runId);
     return session.finish(record, results).empty() && complete;
 }
 
