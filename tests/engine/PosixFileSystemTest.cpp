@@ -201,6 +201,27 @@ TEST_F(PosixFileSystemTest, NoReplaceWorksWhereTheFlagIsMissing)
     EXPECT_EQ(ReadFile(at("c")), "ca");
 }
 
+static int renameFailsOverAFile(const char *from, const char *to, unsigned int flags)
+{
+    if (flags == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+// A rename allowed to replace the target that fails says so, and changes nothing.
+TEST_F(PosixFileSystemTest, AFailedReplacingRenameIsReported)
+{
+    calls.rename = renameFailsOverAFile;
+    PosixFileSystem fs(calls);
+    folder.write("a", "ca");
+    folder.write("b", "cb");
+    EXPECT_EQ(fs.move(at("a"), at("b"), Replace::Allowed), EIO);
+    EXPECT_EQ(ReadFile(at("a")), "ca");
+    EXPECT_EQ(ReadFile(at("b")), "cb");
+}
+
 TEST_F(PosixFileSystemTest, MoveOntoAnotherLinkOfTheFileLeavesOnlyTheTarget)
 {
     PosixFileSystem fs;
