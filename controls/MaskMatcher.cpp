@@ -90,24 +90,48 @@ MaskMatcher::Piece MaskMatcher::compile(const QString &text)
 
 int MaskMatcher::matchCount(const std::string &name) const
 {
-    std::u32string foldedText;
-    return int(std::count_if(m_pieces.begin(), m_pieces.end(),
-                             [&](const Piece &piece) { return matches(piece, name, foldedText); }));
+    const bool ascii = isAscii(name);
+    std::u32string folded;
+    if (!ascii && needsFoldedText())
+        folded = foldedText(name);
+    return matchCount(name, ascii, folded);
 }
 
-bool MaskMatcher::matches(const Piece &piece, const std::string &name, std::u32string &foldedText)
+int MaskMatcher::matchCount(std::string_view name, bool ascii, std::u32string_view folded) const
+{
+    int count = 0;
+    for (const Piece &piece : m_pieces)
+        count += matches(piece, name, ascii, folded);
+    return count;
+}
+
+bool MaskMatcher::needsFoldedText() const
+{
+    return std::any_of(m_pieces.begin(), m_pieces.end(),
+                       [](const Piece &piece) { return !piece.matchesAll; });
+}
+
+bool MaskMatcher::listsEveryNameOnce() const
+{
+    return m_pieces.size() == 1 && m_pieces.front().matchesAll;
+}
+
+std::u32string MaskMatcher::foldedText(std::string_view name)
+{
+    return folded(decodedName(name));
+}
+
+bool MaskMatcher::matches(const Piece &piece, std::string_view name, bool ascii,
+                          std::u32string_view foldedText)
 {
     if (piece.matchesAll)
         return true;
-    if (isAscii(name)) {
+    if (ascii) {
         if (!piece.ascii)
             return false;
-        const std::string_view bytes(name);
-        return wildcardMatch<char>(piece.asciiPattern, bytes, asciiLower<char>) ||
-               (piece.hasTail && wildcardMatch<char>(piece.asciiUndotted, bytes, asciiLower<char>));
+        return wildcardMatch<char>(piece.asciiPattern, name, asciiLower<char>) ||
+               (piece.hasTail && wildcardMatch<char>(piece.asciiUndotted, name, asciiLower<char>));
     }
-    if (foldedText.empty())
-        foldedText = folded(decodedName(name));
     const auto same = [](char32_t c) { return c; };
     return wildcardMatch<char32_t>(piece.pattern, foldedText, same) ||
            (piece.hasTail && wildcardMatch<char32_t>(piece.undotted, foldedText, same));

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A file mask: pieces separated by ";", each matched against the whole name without regard to
@@ -17,6 +18,16 @@ public:
 
     // How many pieces match: a name that two pieces match is listed twice.
     int matchCount(const std::string &name) const;
+    // As above, for a name known to be plain ASCII or not, with the case-folded text of a name
+    // that is not (foldedText() of it), when a piece needs it.
+    int matchCount(std::string_view name, bool ascii, std::u32string_view folded) const;
+    // Whether some piece compares names that are not plain ASCII by their folded text.
+    bool needsFoldedText() const;
+    // Whether every name is listed once: one piece, which matches everything.
+    bool listsEveryNameOnce() const;
+
+    // The text a name that is not plain ASCII is compared by.
+    static std::u32string foldedText(std::string_view name);
 
 private:
     struct Piece
@@ -31,8 +42,8 @@ private:
     };
 
     static Piece compile(const QString &piece);
-    // folded: the name's case-folded text, made on first need and kept for the other pieces.
-    static bool matches(const Piece &piece, const std::string &name, std::u32string &folded);
+    static bool matches(const Piece &piece, std::string_view name, bool ascii,
+                        std::u32string_view folded);
 
     std::vector<Piece> m_pieces;
 };

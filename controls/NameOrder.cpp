@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -203,7 +204,10 @@ private:
 
 NameOrder::NameOrder(const QLocale &locale, std::size_t capacity)
     : m_keys(locale), m_capacity(capacity)
-{}
+{
+    static std::atomic<std::uint64_t> made{0};
+    m_serial = ++made;
+}
 
 std::string_view NameOrder::nameOf(const Entry &entry) const
 {
@@ -225,9 +229,16 @@ bool NameOrder::before(std::uint32_t a, std::uint32_t b) const
 
 void NameOrder::sort(std::vector<std::string> &names)
 {
+    std::vector<std::uint32_t> from =
+        order(std::vector<std::string_view>(names.begin(), names.end()));
+    moveIntoPlace(names, from);
+}
+
+std::vector<std::uint32_t> NameOrder::order(const std::vector<std::string_view> &names)
+{
     ++m_sorts;
     const std::size_t count = names.size();
-    const auto nameAt = [&names](std::size_t i) -> std::string_view { return names[i]; };
+    const auto nameAt = [&names](std::size_t i) { return names[i]; };
     HashesAhead hashes(count, nameAt);
     std::vector<std::uint32_t> ids(count);
     std::size_t missing = 0, missingBytes = 0;
@@ -247,14 +258,59 @@ void NameOrder::sort(std::vector<std::string> &names)
         id = entry.rank;
     }
     std::vector<std::uint32_t> from = byPlace(places, m_order.size());
-    moveIntoPlace(names, from);
     if (m_entries.size() > m_capacity)
         dropUnseen();
+    return from;
+}
+
+// The count first names kept in a heap whose top is the last of them: a name goes in only when
+// it comes before that one, and most names are told apart from it by their first characters,
+// as from the last name so far. Only the names held are held decoded.
+NameOrder::Ends NameOrder::ends(const std::vector<std::string_view> &names, std::size_t count) const
+{
+    Ends found;
+    if (names.empty())
+        return found;
+    count = std::min(count, names.size());
+    struct Held
+    {
+        std::uint32_t index;
+        SortKeyMaker::Text text;
+    };
+    const auto before = [&](Held &a, Held &b) {
+        const int byKey = m_keys.compare(a.text, b.text);
+        return byKey != 0 ? byKey < 0 : names[a.index] < names[b.index];
+    };
+    std::vector<Held> heap;
+    heap.reserve(count);
+    Held last{0, SortKeyMaker::Text(names[0])};
+    Held next;
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        next.index = i;
+        next.text.reset(names[i]);
+        if (before(last, next))
+            last = next;
+        if (heap.size() < count) {
+            heap.push_back(next);
+            std::push_heap(heap.begin(), heap.end(), before);
+        } else if (count > 0 && before(next, heap.front())) {
+            std::pop_heap(heap.begin(), heap.end(), before);
+            std::swap(heap.back(), next);
+            std::push_heap(heap.begin(), heap.end(), before);
+        }
+    }
+    std::sort_heap(heap.begin(), heap.end(), before);
+    found.leading.reserve(heap.size());
+    for (const Held &held : heap)
+        found.leading.push_back(held.index);
+    found.last = last.index;
+    return found;
 }
 
 // Room for all of them is made at once; a name twice among them is added once.
-void NameOrder::addMissing(const std::vector<std::string> &names, std::vector<std::uint32_t> &ids,
-                           std::size_t missing, std::size_t missingBytes)
+void NameOrder::addMissing(const std::vector<std::string_view> &names,
+                           std::vector<std::uint32_t> &ids, std::size_t missing,
+                           std::size_t missingBytes)
 {
     m_entries.reserve(m_entries.size() + missing);
     m_bytes.reserve(m_bytes.size() + 3 * missingBytes + 16 * missing);

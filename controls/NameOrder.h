@@ -27,6 +27,19 @@ public:
     NameOrder &operator=(const NameOrder &) = delete;
 
     void sort(std::vector<std::string> &names);
+    // The order of names without moving them: the index of the name at each place.
+    std::vector<std::uint32_t> order(const std::vector<std::string_view> &names);
+    // The indices of the first count names of that order, in order, and of the last name,
+    // found without making a key for any: what a long list shows (and measures its rows by)
+    // before it is all sorted.
+    struct Ends
+    {
+        std::vector<std::uint32_t> leading;
+        std::uint32_t last = 0;
+    };
+    Ends ends(const std::vector<std::string_view> &names, std::size_t count) const;
+    // Tells orders apart for the whole run of the program, also once one has been destroyed.
+    std::uint64_t serial() const { return m_serial; }
 
     // Distinct names held.
     std::size_t size() const { return m_entries.size(); }
@@ -48,7 +61,7 @@ private:
     bool before(std::uint32_t a, std::uint32_t b) const;
 
     std::uint32_t find(std::string_view name, std::uint32_t hash) const;
-    void addMissing(const std::vector<std::string> &names, std::vector<std::uint32_t> &ids,
+    void addMissing(const std::vector<std::string_view> &names, std::vector<std::uint32_t> &ids,
                     std::size_t missing, std::size_t missingBytes);
     std::uint32_t findOrAdd(std::string_view name, std::uint32_t hash,
                             std::vector<std::uint32_t> &added);
@@ -67,4 +80,5 @@ private:
     std::vector<std::uint32_t> m_order; // entry indices in list order
     std::uint32_t m_sorts = 0;
     std::size_t m_keysMade = 0;
+    std::uint64_t m_serial;
 };

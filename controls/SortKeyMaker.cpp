@@ -42,6 +42,109 @@ SortKeyMaker::SortKeyMaker(const QLocale &locale) : m_plainLocale(locale.languag
 
 SortKeyMaker::~SortKeyMaker() = default;
 
+namespace {
+
+// Decodes name as decodedName does into text, which must have room for name.size() units (no
+// name needs more UTF-16 units than it has bytes); returns the units written.
+int decodeInto(std::string_view name, char16_t *text)
+{
+    // Stateless: nothing carries over from one name to the next.
+    thread_local QStringDecoder decoder(QStringConverter::System,
+                                        QStringConverter::Flag::Stateless);
+    const auto *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(text),
+                                             QByteArrayView(name.data(), qsizetype(name.size())));
+    return int(end - reinterpret_cast<QChar *>(text));
+}
+
+// Well-formed UTF-8 (no surrogates, no overlong forms) that does not start with a byte order
+// mark: the decoder gives exactly its code points, as ICU reads them.
+bool isWellFormedUtf8(std::string_view bytes)
+{
+    const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = at + bytes.size();
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return false;
+    const auto continuation = [&](std::size_t ahead, unsigned char low, unsigned char high) {
+        return at + ahead < end && at[ahead] >= low && at[ahead] <= high;
+    };
+    while (at < end) {
+        const unsigned char lead = *at;
+        std::size_t length = 0;
+        if (lead < 0x80)
+            length = 1;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            length = continuation(1, 0x80, 0xBF) ? 2 : 0;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = continuation(1, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) &&
+                             continuation(2, 0x80, 0xBF)
+                         ? 3
+                         : 0;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = continuation(1, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) &&
+                             continuation(2, 0x80, 0xBF) && continuation(3, 0x80, 0xBF)
+                         ? 4
+                         : 0;
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+int sign(UCollationResult result)
+{
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
+}
+
+} // namespace
+
+void SortKeyMaker::Text::reset(std::string_view name)
+{
+    m_bytes = name;
+    m_wellFormed = isWellFormedUtf8(name);
+    m_decoded = false;
+}
+
+const std::vector<char16_t> &SortKeyMaker::Text::units()
+{
+    if (!m_decoded) {
+        m_units.resize(m_bytes.size() + 1);
+        m_units.resize(std::size_t(decodeInto(m_bytes, m_units.data())));
+        m_decoded = true;
+    }
+    return m_units;
+}
+
+// ICU's comparison agrees with the comparison of its keys, and reads well-formed UTF-8 as the
+// code points it holds; the plain locale's key is the case-folded text's UTF-8, whose bytes
+// compare in code point order.
+int SortKeyMaker::compare(Text &a, Text &b) const
+{
+    if (m_plainLocale) {
+        const auto folded = [](Text &text) {
+            const std::vector<char16_t> &units = text.units();
+            return QString::fromUtf16(units.data(), qsizetype(units.size()))
+                .toCaseFolded()
+                .toStdString();
+        };
+        const int byText = folded(a).compare(folded(b));
+        return (byText > 0) - (byText < 0);
+    }
+    if (!m_collator)
+        return 0;
+    if (a.m_wellFormed && b.m_wellFormed) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UCollationResult result =
+            ucol_strcollUTF8(m_collator.get(), a.m_bytes.data(), int32_t(a.m_bytes.size()),
+                             b.m_bytes.data(), int32_t(b.m_bytes.size()), &status);
+        if (U_SUCCESS(status))
+            return sign(result);
+    }
+    const std::vector<char16_t> &aUnits = a.units(), &bUnits = b.units();
+    return sign(ucol_strcoll(m_collator.get(), aUnits.data(), int(aUnits.size()), bUnits.data(),
+                             int(bUnits.size())));
+}
+
 void SortKeyMaker::appendKey(std::string_view name, std::string &key) const
 {
     if (m_plainLocale) {
@@ -62,10 +165,7 @@ void SortKeyMaker::appendKey(std::string_view name, std::string &key) const
         longText.resize(name.size() + 1);
         text = longText.data();
     }
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    const auto *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(text),
-                                             QByteArrayView(name.data(), qsizetype(name.size())));
-    const auto units = int(end - reinterpret_cast<QChar *>(text));
+    const int units = decodeInto(name, text);
     // Most keys fit here; ICU tells the length of one that does not.
     std::array<uint8_t, 1024> shortKey;
     int length =

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct UCollator;
 
@@ -23,6 +24,27 @@ public:
 
     // Appends the key of name to key, ending in a zero byte (the only one in it).
     void appendKey(std::string_view name, std::string &key) const;
+
+    // A name as compare() reads it: its bytes, which it must outlive, and the UTF-16 text the
+    // keys are made from, decoded only where the bytes cannot be compared as they are.
+    class Text
+    {
+    public:
+        Text() = default;
+        explicit Text(std::string_view name) { reset(name); }
+        void reset(std::string_view name);
+
+    private:
+        friend class SortKeyMaker;
+        const std::vector<char16_t> &units();
+
+        std::string_view m_bytes;
+        bool m_wellFormed = false; // UTF-8 that decodes to exactly the text the key is made from
+        bool m_decoded = false;
+        std::vector<char16_t> m_units;
+    };
+    // The sign of comparing the keys of two names, without making either key.
+    int compare(Text &a, Text &b) const;
 
 private:
     struct CollatorCloser

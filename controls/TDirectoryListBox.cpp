@@ -69,7 +69,16 @@ private:
 
 } // namespace
 
-TDirectoryListBox::TDirectoryListBox(QWidget *parent) : TDirectoryListBox(nullptr, parent) {}
+TDirectoryListBox::TDirectoryListBox(QWidget *parent) : TDirectoryListBox(SharedListing(), parent)
+{}
+
+TDirectoryListBox::TDirectoryListBox(
+    const std::shared_ptr<std::vector<FolderEntry>> &workingFolderEntries, QWidget *parent)
+    : TDirectoryListBox(workingFolderEntries
+                            ? std::make_shared<const FolderNames>(*workingFolderEntries)
+                            : SharedListing(),
+                        parent)
+{}
 
 TDirectoryListBox::TDirectoryListBox(SharedListing workingFolderEntries, QWidget *parent)
     : QListWidget(parent), m_order(std::make_shared<NameOrder>()), m_folder(startFolder())
@@ -202,7 +211,7 @@ void TDirectoryListBox::moveTo(std::string folder, std::vector<std::string> subf
 // One enumeration serves this list and, at the same moment, its file list.
 std::vector<std::string> TDirectoryListBox::readSubfolders(const std::string &folder)
 {
-    return takeSubfolders(std::make_shared<std::vector<FolderEntry>>(m_reader.entries(folder)));
+    return takeSubfolders(m_reader.listing(folder));
 }
 
 std::vector<std::string> TDirectoryListBox::takeSubfolders(SharedListing entries)

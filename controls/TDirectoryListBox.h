@@ -24,6 +24,9 @@ public:
     // Built from the working folder's entries as enumerated just now, which other lists starting
     // there at the same moment may share; its file list reads them too.
     explicit TDirectoryListBox(SharedListing workingFolderEntries, QWidget *parent = nullptr);
+    explicit TDirectoryListBox(
+        const std::shared_ptr<std::vector<FolderEntry>> &workingFolderEntries,
+        QWidget *parent = nullptr);
 
     std::string Directory() const;
     // Moves to folder: no-op for an empty path or the one held (compared as bytes once "." and

@@ -68,8 +68,8 @@ public:
     // that folder uses them instead of enumerating it again, if it comes before control returns
     // to the event loop. The list still enters the folder itself. Then they lapse, so a read
     // never shows an old listing.
-    void offerListing(const std::string &folder, std::vector<FolderEntry> entries);
-    // As above, for a listing other lists may read too: the names are copied while they do.
+    void offerListing(const std::string &folder, const std::vector<FolderEntry> &entries);
+    // As above, for a listing other lists may read too.
     void offerListing(const std::string &folder, SharedListing entries);
     // The order reads sort by, shared with other lists so names met by one cost the others no
     // collation work. A list given none makes its own at its first read.
@@ -89,8 +89,9 @@ protected:
 
 private:
     void read(const std::string &folder);
-    std::vector<std::string> select(const std::string &folder, BusyCursor &busy);
+    SharedListing listing(const std::string &folder, BusyCursor &busy);
     SharedListing takeOffered(const std::string &folder);
+    void completeSoon();
     void report();
     void reportIfMoved();
 
@@ -104,4 +105,5 @@ private:
     int m_lastReported = -1;
     bool m_firstReadTried = false; // the first read has been tried
     bool m_read = false;
+    bool m_completing = false; // the rest of the rows is to be sorted
 };

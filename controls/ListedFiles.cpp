@@ -1,0 +1,118 @@
+// SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/ListedFiles.h"
+
+#include "controls/MaskMatcher.h"
+#include "controls/NameOrder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+ListedFiles::ListedFiles()
+    : m_names(std::make_shared<const FolderNames>()),
+      m_rows(std::make_shared<const std::vector<std::uint32_t>>())
+{}
+
+ListedFiles::ListedFiles(SharedListing names, const QString &mask, std::shared_ptr<NameOrder> order)
+    : m_names(std::move(names)), m_mask(mask), m_order(std::move(order)),
+      m_orderSerial(m_order->serial())
+{}
+
+std::shared_ptr<const ListedFiles> ListedFiles::select(SharedListing names, const QString &mask,
+                                                       std::shared_ptr<NameOrder> order,
+                                                       std::size_t leadingRows)
+{
+    auto &shown = names->m_selections;
+    std::erase_if(shown, [](const auto &held) { return held.expired(); });
+    for (const auto &held : shown) {
+        std::shared_ptr<const ListedFiles> selection = held.lock();
+        if (selection->m_mask == mask && selection->m_orderSerial == order->serial())
+            return selection;
+    }
+    std::shared_ptr<ListedFiles> selection(new ListedFiles(names, mask, order));
+    if (names->fileCount() <= SortedAtOnce || names->knowsFilesInOrder(*order)) {
+        selection->selectInOrder(names->filesInOrder(*order));
+    } else {
+        // Matched in the listing's order: which rows there are, and how many.
+        const MaskMatcher matcher(mask);
+        const bool folds = matcher.needsFoldedText();
+        std::vector<std::uint32_t> matched;
+        std::vector<std::string_view> matchedNames;
+        matched.reserve(names->fileCount());
+        matchedNames.reserve(names->fileCount());
+        for (std::uint32_t i = 0; i < names->size(); ++i) {
+            if (names->kind(i) != EntryKind::File)
+                continue;
+            const bool ascii = names->isAscii(i);
+            const std::string_view name = names->name(i);
+            const int count = matcher.matchCount(
+                name, ascii, folds && !ascii ? names->foldedText(i) : std::u32string_view());
+            for (int piece = 0; piece < count; ++piece) {
+                matched.push_back(i);
+                matchedNames.push_back(name);
+            }
+        }
+        selection->m_size = matched.size();
+        if (matched.size() <= SortedAtOnce) {
+            const std::vector<std::uint32_t> from = order->order(matchedNames);
+            auto rows = std::make_shared<std::vector<std::uint32_t>>();
+            rows->reserve(from.size());
+            for (const std::uint32_t index : from)
+                rows->push_back(matched[index]);
+            selection->m_rows = std::move(rows);
+            selection->m_order.reset();
+        } else {
+            const NameOrder::Ends ends = order->ends(matchedNames, leadingRows);
+            for (const std::uint32_t index : ends.leading)
+                selection->m_leading.push_back(matched[index]);
+            selection->m_last = matched[ends.last];
+        }
+    }
+    shown.push_back(selection);
+    return selection;
+}
+
+std::string_view ListedFiles::name(std::size_t row) const
+{
+    if (row >= m_size)
+        throw std::out_of_range("no such row");
+    if (!m_rows) {
+        if (row < m_leading.size())
+            return m_names->name(m_leading[row]);
+        if (row + 1 == m_size)
+            return m_names->name(m_last);
+        complete();
+    }
+    return m_names->name((*m_rows)[row]);
+}
+
+void ListedFiles::complete() const
+{
+    if (!m_rows)
+        selectInOrder(m_names->filesInOrder(*m_order));
+}
+
+void ListedFiles::selectInOrder(
+    const std::shared_ptr<const std::vector<std::uint32_t>> &files) const
+{
+    const MaskMatcher matcher(m_mask);
+    if (matcher.listsEveryNameOnce()) {
+        m_rows = files;
+    } else {
+        const bool folds = matcher.needsFoldedText();
+        auto rows = std::make_shared<std::vector<std::uint32_t>>();
+        rows->reserve(files->size());
+        for (const std::uint32_t i : *files) {
+            const bool ascii = m_names->isAscii(i);
+            const int count = matcher.matchCount(m_names->name(i), ascii,
+                                                 folds && !ascii ? m_names->foldedText(i)
+                                                                 : std::u32string_view());
+            for (int piece = 0; piece < count; ++piece)
+                rows->push_back(i);
+        }
+        m_rows = std::move(rows);
+    }
+    m_size = m_rows->size();
+    m_leading = {};
+    m_order.reset();
+}
