@@ -137,8 +137,18 @@ struct Stopwatch
     }
 };
 
-// Ratios of medians, on process CPU time (x_raw, which a shared machine's other processes
-// hardly move) and on wall time (x_raw_wall, which waits in the event loop would show).
+// The median of each iteration's ratio, its baseline measured right after the operation so
+// that load coming and going on a shared machine weighs on both alike.
+double medianRatio(const std::vector<double> &op, const std::vector<double> &base)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < op.size(); ++i)
+        ratios.push_back(op[i] / base[i]);
+    return bigfolder::median(ratios);
+}
+
+// On process CPU time (x_raw, which a shared machine's other processes hardly move) and on
+// wall time (x_raw_wall, which waits in the event loop would show).
 void reportRatios(benchmark::State &state, const std::vector<double> &opWall,
                   const std::vector<double> &opCpu, const std::vector<double> &baseWall,
                   const std::vector<double> &baseCpu, double bar)
@@ -148,8 +158,8 @@ void reportRatios(benchmark::State &state, const std::vector<double> &opWall,
     state.counters["op_wall_ms"] = median(opWall) * 1e3;
     state.counters["raw_cpu_ms"] = median(baseCpu) * 1e3;
     state.counters["raw_wall_ms"] = median(baseWall) * 1e3;
-    state.counters["x_raw"] = median(opCpu) / median(baseCpu);
-    state.counters["x_raw_wall"] = median(opWall) / median(baseWall);
+    state.counters["x_raw"] = medianRatio(opCpu, baseCpu);
+    state.counters["x_raw_wall"] = medianRatio(opWall, baseWall);
     state.counters["bar_x_raw"] = bar;
 }
 

@@ -6,6 +6,8 @@
 #include "controls/NameOrder.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -22,6 +24,10 @@ bool plainAscii(std::string_view name)
 
 // Orders kept per listing: the window's one, and room for another list's.
 constexpr std::size_t KeptOrders = 2;
+// New files put one by one among those a replaced listing held: at most this many, or this
+// share of the files.
+constexpr std::size_t FewestPlacedOneByOne = 2048;
+constexpr std::size_t PlacedOneByOne = 8;
 
 } // namespace
 
@@ -60,37 +66,141 @@ bool FolderNames::sameEntries(const FolderNames &other) const
     return m_flags == other.m_flags && m_ends == other.m_ends && m_bytes == other.m_bytes;
 }
 
-bool FolderNames::knowsFilesInOrder(const NameOrder &order) const
-{
-    return std::any_of(m_orders.begin(), m_orders.end(),
-                       [&](const auto &kept) { return kept.first == order.serial(); });
-}
-
-std::shared_ptr<const std::vector<std::uint32_t>> FolderNames::filesInOrder(NameOrder &order) const
+const FolderNames::FileOrder *FolderNames::keptOrder(const NameOrder &order) const
 {
     for (const auto &[serial, files] : m_orders) {
         if (serial == order.serial())
-            return files;
+            return &files;
     }
-    std::vector<std::uint32_t> files;
-    std::vector<std::string_view> names;
-    files.reserve(m_files);
-    names.reserve(m_files);
-    for (std::uint32_t i = 0; i < size(); ++i) {
-        if (kind(i) == EntryKind::File) {
-            files.push_back(i);
-            names.push_back(name(i));
-        }
-    }
-    const std::vector<std::uint32_t> from = order.order(names);
-    names = {};
-    auto ordered = std::make_shared<std::vector<std::uint32_t>>(from.size());
-    for (std::size_t place = 0; place < from.size(); ++place)
-        (*ordered)[place] = files[from[place]];
+    return nullptr;
+}
+
+bool FolderNames::knowsFilesInOrder(const NameOrder &order) const
+{
+    return keptOrder(order) != nullptr;
+}
+
+FolderNames::FileOrder FolderNames::keep(const NameOrder &order,
+                                         std::vector<std::uint32_t> files) const
+{
     if (m_orders.size() == KeptOrders)
         m_orders.erase(m_orders.begin());
-    m_orders.emplace_back(order.serial(), ordered);
-    return ordered;
+    auto kept = std::make_shared<const std::vector<std::uint32_t>>(std::move(files));
+    m_orders.emplace_back(order.serial(), kept);
+    m_predecessor.reset();
+    return kept;
+}
+
+std::vector<std::uint32_t> FolderNames::files() const
+{
+    std::vector<std::uint32_t> files;
+    files.reserve(m_files);
+    for (std::uint32_t i = 0; i < size(); ++i) {
+        if (kind(i) == EntryKind::File)
+            files.push_back(i);
+    }
+    return files;
+}
+
+std::vector<std::string_view> FolderNames::fileNames(const std::vector<std::uint32_t> &files) const
+{
+    std::vector<std::string_view> names;
+    names.reserve(files.size());
+    for (const std::uint32_t i : files)
+        names.push_back(name(i));
+    return names;
+}
+
+std::vector<std::uint32_t> FolderNames::sortedWhole(NameOrder &order) const
+{
+    std::vector<std::uint32_t> files = this->files();
+    const std::vector<std::uint32_t> from = order.orderWithoutKeeping(fileNames(files));
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(from.size());
+    for (const std::uint32_t index : from)
+        sorted.push_back(files[index]);
+    return sorted;
+}
+
+// The listing this one replaced, when it was sorted and most of its files are still here: its
+// files keep their places, found by name, and the new ones, sorted among themselves, are put
+// among them one by one.
+std::optional<std::vector<std::uint32_t>> FolderNames::sortedFromPredecessor(NameOrder &order) const
+{
+    const FileOrder *known = m_predecessor ? m_predecessor->keptOrder(order) : nullptr;
+    if (!known)
+        return std::nullopt;
+    const FolderNames &old = *m_predecessor;
+    const std::vector<std::uint32_t> &oldFiles = **known;
+    // Open addressing over the old files' names: place + 1, 0 for a free slot.
+    std::vector<std::uint32_t> table(
+        std::max<std::size_t>(1024, std::bit_ceil(2 * oldFiles.size())));
+    const std::size_t mask = table.size() - 1;
+    const auto hashOf = [](std::string_view name) { return std::hash<std::string_view>{}(name); };
+    for (std::uint32_t place = 0; place < oldFiles.size(); ++place) {
+        std::size_t slot = hashOf(old.name(oldFiles[place])) & mask;
+        while (table[slot] != 0)
+            slot = (slot + 1) & mask;
+        table[slot] = place + 1;
+    }
+    constexpr std::uint32_t Gone = 0xFFFFFFFF;
+    std::vector<std::uint32_t> byPlace(oldFiles.size(), Gone), added;
+    for (std::uint32_t i = 0; i < size(); ++i) {
+        if (kind(i) != EntryKind::File)
+            continue;
+        const std::string_view file = name(i);
+        std::size_t slot = hashOf(file) & mask;
+        while (table[slot] != 0 && old.name(oldFiles[table[slot] - 1]) != file)
+            slot = (slot + 1) & mask;
+        if (table[slot] != 0)
+            byPlace[table[slot] - 1] = i;
+        else
+            added.push_back(i);
+    }
+    table = {};
+    if (added.size() > std::max(FewestPlacedOneByOne, m_files / PlacedOneByOne)) {
+        m_predecessor.reset();
+        return std::nullopt;
+    }
+    std::vector<std::uint32_t> kept;
+    kept.reserve(m_files);
+    for (const std::uint32_t i : byPlace) {
+        if (i != Gone)
+            kept.push_back(i);
+    }
+    byPlace = {};
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(m_files);
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        return order.before(name(a), name(b));
+    };
+    auto from = kept.begin();
+    for (const std::uint32_t index : order.orderWithoutKeeping(fileNames(added))) {
+        const auto at = std::upper_bound(from, kept.end(), added[index], before);
+        sorted.insert(sorted.end(), from, at);
+        sorted.push_back(added[index]);
+        from = at;
+    }
+    sorted.insert(sorted.end(), from, kept.end());
+    return sorted;
+}
+
+FolderNames::FileOrder FolderNames::filesInOrder(NameOrder &order) const
+{
+    if (const FileOrder *kept = keptOrder(order))
+        return *kept;
+    if (auto files = sortedFromPredecessor(order))
+        return keep(order, std::move(*files));
+    return keep(order, sortedWhole(order));
+}
+
+FolderNames::FileOrder FolderNames::filesInOrderIfQuick(NameOrder &order) const
+{
+    if (const FileOrder *kept = keptOrder(order))
+        return *kept;
+    if (auto files = sortedFromPredecessor(order))
+        return keep(order, std::move(*files));
+    return nullptr;
 }
 
 std::vector<std::string> FolderNames::foldersInOrder(NameOrder &order) const
@@ -127,6 +237,8 @@ std::shared_ptr<const FolderNames> FolderNames::share(const std::string &folder,
     if (const std::shared_ptr<const FolderNames> current = held.lock()) {
         if (current == fresh || current->sameEntries(*fresh))
             return current;
+        // A replaced listing never sorted itself helps no better than its own predecessor.
+        fresh->m_predecessor = current->m_orders.empty() ? current->m_predecessor : current;
     }
     held = fresh;
     return fresh;

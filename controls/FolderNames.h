@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,9 +59,13 @@ public:
     bool sameEntries(const FolderNames &other) const;
 
     // The indices of the files in list order: sorted by order at the first call for it, kept
-    // for the next ones.
+    // for the next ones. Files the listing this one replaced held too keep their places there
+    // and cost no collation work; only the other ones are sorted and put among them.
     std::shared_ptr<const std::vector<std::uint32_t>> filesInOrder(NameOrder &order) const;
     bool knowsFilesInOrder(const NameOrder &order) const;
+    // The files in list order when they are known or few differ from the replaced listing's,
+    // else null (nothing is sorted then).
+    std::shared_ptr<const std::vector<std::uint32_t>> filesInOrderIfQuick(NameOrder &order) const;
     // The names of the subfolders in list order.
     std::vector<std::string> foldersInOrder(NameOrder &order) const;
 
@@ -69,7 +74,8 @@ public:
     std::u32string_view foldedText(std::size_t i) const;
 
     // The listing of folder that lists hold now, if it has the same entries as fresh, else
-    // fresh, which lists reading that folder then share. Holds no listing alive itself.
+    // fresh, which lists reading that folder then share and which the listing it replaces
+    // helps to sort. Holds no listing alive itself but for that.
     static std::shared_ptr<const FolderNames> share(const std::string &folder,
                                                     std::shared_ptr<const FolderNames> fresh);
 
@@ -84,9 +90,18 @@ private:
     std::vector<std::uint8_t> m_flags;
     std::size_t m_files = 0;
 
+    using FileOrder = std::shared_ptr<const std::vector<std::uint32_t>>;
+    const FileOrder *keptOrder(const NameOrder &order) const;
+    FileOrder keep(const NameOrder &order, std::vector<std::uint32_t> files) const;
+    std::vector<std::string_view> fileNames(const std::vector<std::uint32_t> &files) const;
+    std::vector<std::uint32_t> files() const;
+    std::vector<std::uint32_t> sortedWhole(NameOrder &order) const;
+    std::optional<std::vector<std::uint32_t>> sortedFromPredecessor(NameOrder &order) const;
+
     // Orders made, by the serial of the NameOrder that made them.
-    mutable std::vector<std::pair<std::uint64_t, std::shared_ptr<const std::vector<std::uint32_t>>>>
-        m_orders;
+    mutable std::vector<std::pair<std::uint64_t, FileOrder>> m_orders;
+    // The listing of the same folder this one replaced, until this one is sorted.
+    mutable std::shared_ptr<const FolderNames> m_predecessor;
     mutable std::u32string m_folded;
     mutable std::vector<std::uint32_t> m_foldedEnds;
     // Selections lists show now (ListedFiles keeps them here).

@@ -6,6 +6,7 @@
 #include "controls/NameOrder.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 ListedFiles::ListedFiles()
@@ -30,16 +31,16 @@ std::shared_ptr<const ListedFiles> ListedFiles::select(SharedListing names, cons
             return selection;
     }
     std::shared_ptr<ListedFiles> selection(new ListedFiles(names, mask, order));
-    if (names->fileCount() <= SortedAtOnce || names->knowsFilesInOrder(*order)) {
+    if (names->fileCount() <= SortedAtOnce) {
         selection->selectInOrder(names->filesInOrder(*order));
+    } else if (auto files = names->filesInOrderIfQuick(*order)) {
+        selection->selectInOrder(files);
     } else {
         // Matched in the listing's order: which rows there are, and how many.
         const MaskMatcher matcher(mask);
         const bool folds = matcher.needsFoldedText();
         std::vector<std::uint32_t> matched;
-        std::vector<std::string_view> matchedNames;
         matched.reserve(names->fileCount());
-        matchedNames.reserve(names->fileCount());
         for (std::uint32_t i = 0; i < names->size(); ++i) {
             if (names->kind(i) != EntryKind::File)
                 continue;
@@ -47,14 +48,15 @@ std::shared_ptr<const ListedFiles> ListedFiles::select(SharedListing names, cons
             const std::string_view name = names->name(i);
             const int count = matcher.matchCount(
                 name, ascii, folds && !ascii ? names->foldedText(i) : std::u32string_view());
-            for (int piece = 0; piece < count; ++piece) {
+            for (int piece = 0; piece < count; ++piece)
                 matched.push_back(i);
-                matchedNames.push_back(name);
-            }
         }
         selection->m_size = matched.size();
         if (matched.size() <= SortedAtOnce) {
-            const std::vector<std::uint32_t> from = order->order(matchedNames);
+            std::vector<std::string_view> matchedNames;
+            for (const std::uint32_t i : matched)
+                matchedNames.push_back(names->name(i));
+            const std::vector<std::uint32_t> from = order->orderWithoutKeeping(matchedNames);
             auto rows = std::make_shared<std::vector<std::uint32_t>>();
             rows->reserve(from.size());
             for (const std::uint32_t index : from)
@@ -62,7 +64,9 @@ std::shared_ptr<const ListedFiles> ListedFiles::select(SharedListing names, cons
             selection->m_rows = std::move(rows);
             selection->m_order.reset();
         } else {
-            const NameOrder::Ends ends = order->ends(matchedNames, leadingRows);
+            const NameOrder::Ends ends = order->ends(
+                matched.size(), [&](std::size_t at) { return names->name(matched[at]); },
+                [&](std::size_t at) { return names->isAscii(matched[at]); }, leadingRows);
             for (const std::uint32_t index : ends.leading)
                 selection->m_leading.push_back(matched[index]);
             selection->m_last = matched[ends.last];
@@ -92,26 +96,54 @@ void ListedFiles::complete() const
         selectInOrder(m_names->filesInOrder(*m_order));
 }
 
+namespace {
+
+// How many times each file is listed, in the listing's own order: its names are read one
+// after the other, not in list order, which would take them from all over the listing.
+template <typename Count>
+std::vector<Count> matchCounts(const FolderNames &names, const MaskMatcher &matcher)
+{
+    const bool folds = matcher.needsFoldedText();
+    std::vector<Count> counts(names.size(), 0);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names.kind(i) != EntryKind::File)
+            continue;
+        const bool ascii = names.isAscii(i);
+        counts[i] = Count(matcher.matchCount(
+            names.name(i), ascii, folds && !ascii ? names.foldedText(i) : std::u32string_view()));
+    }
+    return counts;
+}
+
+template <typename Count>
+std::vector<std::uint32_t> rowsInOrder(const FolderNames &names, const MaskMatcher &matcher,
+                                       const std::vector<std::uint32_t> &files)
+{
+    const std::vector<Count> counts = matchCounts<Count>(names, matcher);
+    std::size_t total = 0;
+    for (const Count count : counts)
+        total += count;
+    std::vector<std::uint32_t> rows;
+    rows.reserve(total);
+    for (const std::uint32_t i : files)
+        rows.insert(rows.end(), counts[i], i);
+    return rows;
+}
+
+} // namespace
+
 void ListedFiles::selectInOrder(
     const std::shared_ptr<const std::vector<std::uint32_t>> &files) const
 {
     const MaskMatcher matcher(m_mask);
-    if (matcher.listsEveryNameOnce()) {
+    if (matcher.listsEveryNameOnce())
         m_rows = files;
-    } else {
-        const bool folds = matcher.needsFoldedText();
-        auto rows = std::make_shared<std::vector<std::uint32_t>>();
-        rows->reserve(files->size());
-        for (const std::uint32_t i : *files) {
-            const bool ascii = m_names->isAscii(i);
-            const int count = matcher.matchCount(m_names->name(i), ascii,
-                                                 folds && !ascii ? m_names->foldedText(i)
-                                                                 : std::u32string_view());
-            for (int piece = 0; piece < count; ++piece)
-                rows->push_back(i);
-        }
-        m_rows = std::move(rows);
-    }
+    else if (matcher.pieceCount() <= std::numeric_limits<std::uint8_t>::max())
+        m_rows = std::make_shared<const std::vector<std::uint32_t>>(
+            rowsInOrder<std::uint8_t>(*m_names, matcher, *files));
+    else
+        m_rows = std::make_shared<const std::vector<std::uint32_t>>(
+            rowsInOrder<std::uint32_t>(*m_names, matcher, *files));
     m_size = m_rows->size();
     m_leading = {};
     m_order.reset();

@@ -263,48 +263,51 @@ std::vector<std::uint32_t> NameOrder::order(const std::vector<std::string_view> 
     return from;
 }
 
-// The count first names kept in a heap whose top is the last of them: a name goes in only when
-// it comes before that one, and most names are told apart from it by their first characters,
-// as from the last name so far. Only the names held are held decoded.
+std::vector<std::uint32_t>
+NameOrder::orderWithoutKeeping(const std::vector<std::string_view> &names)
+{
+    std::string keys;
+    std::size_t bytes = 0;
+    for (const std::string_view name : names)
+        bytes += name.size();
+    keys.reserve(3 * bytes + 16 * names.size());
+    std::vector<std::uint32_t> ends;
+    ends.reserve(names.size());
+    for (const std::string_view name : names) {
+        m_keys.appendKey(name, keys);
+        ends.push_back(std::uint32_t(keys.size()));
+    }
+    m_keysMade += names.size();
+    std::vector<KeyItem> items;
+    items.reserve(names.size());
+    const auto *start = reinterpret_cast<const unsigned char *>(keys.data());
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        const std::uint32_t from = i == 0 ? 0 : ends[i - 1];
+        items.push_back({start + from, ends[i] - from, i, 0});
+        loadWindow(items.back(), 0);
+    }
+    ends = {};
+    sortKeys(items.data(), items.data() + items.size(), 0,
+             [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    std::vector<std::uint32_t> from;
+    from.reserve(items.size());
+    for (const KeyItem &item : items)
+        from.push_back(item.id);
+    return from;
+}
+
+bool NameOrder::before(std::string_view a, std::string_view b) const
+{
+    SortKeyMaker::Text first(a), second(b);
+    const int byKey = m_keys.compare(first, second);
+    return byKey != 0 ? byKey < 0 : a < b;
+}
+
 NameOrder::Ends NameOrder::ends(const std::vector<std::string_view> &names, std::size_t count) const
 {
-    Ends found;
-    if (names.empty())
-        return found;
-    count = std::min(count, names.size());
-    struct Held
-    {
-        std::uint32_t index;
-        SortKeyMaker::Text text;
-    };
-    const auto before = [&](Held &a, Held &b) {
-        const int byKey = m_keys.compare(a.text, b.text);
-        return byKey != 0 ? byKey < 0 : names[a.index] < names[b.index];
-    };
-    std::vector<Held> heap;
-    heap.reserve(count);
-    Held last{0, SortKeyMaker::Text(names[0])};
-    Held next;
-    for (std::uint32_t i = 0; i < names.size(); ++i) {
-        next.index = i;
-        next.text.reset(names[i]);
-        if (before(last, next))
-            last = next;
-        if (heap.size() < count) {
-            heap.push_back(next);
-            std::push_heap(heap.begin(), heap.end(), before);
-        } else if (count > 0 && before(next, heap.front())) {
-            std::pop_heap(heap.begin(), heap.end(), before);
-            std::swap(heap.back(), next);
-            std::push_heap(heap.begin(), heap.end(), before);
-        }
-    }
-    std::sort_heap(heap.begin(), heap.end(), before);
-    found.leading.reserve(heap.size());
-    for (const Held &held : heap)
-        found.leading.push_back(held.index);
-    found.last = last.index;
-    return found;
+    return ends(
+        names.size(), [&names](std::size_t i) { return names[i]; },
+        [](std::size_t) { return false; }, count);
 }
 
 // Room for all of them is made at once; a name twice among them is added once.

@@ -6,6 +6,7 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <optional>
 #include <unicode/ucol.h>
 #include <vector>
 
@@ -38,6 +39,15 @@ SortKeyMaker::SortKeyMaker(const QLocale &locale) : m_plainLocale(locale.languag
         status = U_ZERO_ERROR;
         ucol_setAttribute(m_collator.get(), attribute, value, &status);
     }
+    status = U_ZERO_ERROR;
+    m_plainCollator.reset(ucol_clone(m_collator.get(), &status));
+    if (U_FAILURE(status)) {
+        m_plainCollator.reset();
+        return;
+    }
+    ucol_setAttribute(m_plainCollator.get(), UCOL_NORMALIZATION_MODE, UCOL_OFF, &status);
+    if (U_FAILURE(status))
+        m_plainCollator.reset();
 }
 
 SortKeyMaker::~SortKeyMaker() = default;
@@ -56,39 +66,64 @@ int decodeInto(std::string_view name, char16_t *text)
     return int(end - reinterpret_cast<QChar *>(text));
 }
 
-// Well-formed UTF-8 (no surrogates, no overlong forms) that does not start with a byte order
-// mark: the decoder gives exactly its code points, as ICU reads them.
-bool isWellFormedUtf8(std::string_view bytes)
+// No code point of these blocks (Latin, Greek, Cyrillic, but their combining marks) starts
+// with a combining mark, even decomposed: text of them alone is in FCD form, which ICU
+// compares alike with or without its normalization.
+bool startsWithoutMark(char32_t c)
+{
+    return c < 0x300 || (c >= 0x370 && c < 0x483) || (c >= 0x48A && c < 0x530);
+}
+
+// Decodes well-formed UTF-8 (no surrogates, no overlong forms, no byte order mark in front,
+// which the decoder would drop) into units, as the decoder would; false for anything else.
+// unnormalized tells whether every code point is one of those that startsWithoutMark.
+// units has room for bytes.size() units; returns how many it took.
+std::optional<std::size_t> decodeWellFormed(std::string_view bytes, char16_t *units,
+                                            bool &unnormalized)
 {
     const auto *at = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = at + bytes.size();
     if (bytes.starts_with("\xEF\xBB\xBF"))
-        return false;
+        return std::nullopt;
+    char16_t *out = units;
+    unnormalized = true;
     const auto continuation = [&](std::size_t ahead, unsigned char low, unsigned char high) {
         return at + ahead < end && at[ahead] >= low && at[ahead] <= high;
     };
     while (at < end) {
         const unsigned char lead = *at;
+        char32_t code = 0;
         std::size_t length = 0;
-        if (lead < 0x80)
+        if (lead < 0x80) {
+            code = lead;
             length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            length = continuation(1, 0x80, 0xBF) ? 2 : 0;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = continuation(1, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) &&
-                             continuation(2, 0x80, 0xBF)
-                         ? 3
-                         : 0;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = continuation(1, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) &&
-                             continuation(2, 0x80, 0xBF) && continuation(3, 0x80, 0xBF)
-                         ? 4
-                         : 0;
-        if (length == 0)
-            return false;
+        } else if (lead >= 0xC2 && lead <= 0xDF && continuation(1, 0x80, 0xBF)) {
+            code = char32_t(lead & 0x1F) << 6 | (at[1] & 0x3F);
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF &&
+                   continuation(1, lead == 0xE0 ? 0xA0 : 0x80, lead == 0xED ? 0x9F : 0xBF) &&
+                   continuation(2, 0x80, 0xBF)) {
+            code = char32_t(lead & 0x0F) << 12 | char32_t(at[1] & 0x3F) << 6 | (at[2] & 0x3F);
+            length = 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4 &&
+                   continuation(1, lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) &&
+                   continuation(2, 0x80, 0xBF) && continuation(3, 0x80, 0xBF)) {
+            code = char32_t(lead & 0x07) << 18 | char32_t(at[1] & 0x3F) << 12 |
+                   char32_t(at[2] & 0x3F) << 6 | (at[3] & 0x3F);
+            length = 4;
+        } else {
+            return std::nullopt;
+        }
+        if (code >= 0x10000) {
+            *out++ = char16_t(0xD800 + ((code - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            *out++ = char16_t(code);
+        }
+        unnormalized = unnormalized && startsWithoutMark(code);
         at += length;
     }
-    return true;
+    return std::size_t(out - units);
 }
 
 int sign(UCollationResult result)
@@ -98,32 +133,36 @@ int sign(UCollationResult result)
 
 } // namespace
 
-void SortKeyMaker::Text::reset(std::string_view name)
+void SortKeyMaker::Text::decode()
 {
-    m_bytes = name;
-    m_wellFormed = isWellFormedUtf8(name);
-    m_decoded = false;
-}
-
-const std::vector<char16_t> &SortKeyMaker::Text::units()
-{
-    if (!m_decoded) {
+    if (m_units.size() <= m_bytes.size())
         m_units.resize(m_bytes.size() + 1);
-        m_units.resize(std::size_t(decodeInto(m_bytes, m_units.data())));
-        m_decoded = true;
+    char16_t *units = m_units.data();
+    if (m_ascii) {
+        for (std::size_t i = 0; i < m_bytes.size(); ++i)
+            units[i] = char16_t(m_bytes[i]);
+        m_length = m_bytes.size();
+        m_unnormalized = true;
+    } else if (const auto length = decodeWellFormed(m_bytes, units, m_unnormalized)) {
+        m_length = *length;
+    } else {
+        m_length = std::size_t(decodeInto(m_bytes, units));
+        m_unnormalized = false;
     }
-    return m_units;
+    m_decoded = true;
 }
 
-// ICU's comparison agrees with the comparison of its keys, and reads well-formed UTF-8 as the
-// code points it holds; the plain locale's key is the case-folded text's UTF-8, whose bytes
-// compare in code point order.
+// ICU's comparison agrees with the comparison of its keys; the plain locale's key is the
+// case-folded text's UTF-8, whose bytes compare in code point order.
 int SortKeyMaker::compare(Text &a, Text &b) const
 {
+    for (Text *text : {&a, &b}) {
+        if (!text->m_decoded)
+            text->decode();
+    }
     if (m_plainLocale) {
-        const auto folded = [](Text &text) {
-            const std::vector<char16_t> &units = text.units();
-            return QString::fromUtf16(units.data(), qsizetype(units.size()))
+        const auto folded = [](const Text &text) {
+            return QString::fromUtf16(text.m_units.data(), qsizetype(text.m_length))
                 .toCaseFolded()
                 .toStdString();
         };
@@ -132,17 +171,11 @@ int SortKeyMaker::compare(Text &a, Text &b) const
     }
     if (!m_collator)
         return 0;
-    if (a.m_wellFormed && b.m_wellFormed) {
-        UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result =
-            ucol_strcollUTF8(m_collator.get(), a.m_bytes.data(), int32_t(a.m_bytes.size()),
-                             b.m_bytes.data(), int32_t(b.m_bytes.size()), &status);
-        if (U_SUCCESS(status))
-            return sign(result);
-    }
-    const std::vector<char16_t> &aUnits = a.units(), &bUnits = b.units();
-    return sign(ucol_strcoll(m_collator.get(), aUnits.data(), int(aUnits.size()), bUnits.data(),
-                             int(bUnits.size())));
+    UCollator *collator = a.m_unnormalized && b.m_unnormalized && m_plainCollator
+                              ? m_plainCollator.get()
+                              : m_collator.get();
+    return sign(ucol_strcoll(collator, a.m_units.data(), int32_t(a.m_length), b.m_units.data(),
+                             int32_t(b.m_length)));
 }
 
 void SortKeyMaker::appendKey(std::string_view name, std::string &key) const

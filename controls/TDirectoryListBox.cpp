@@ -229,22 +229,24 @@ void TDirectoryListBox::offerListing()
     m_fileList->offerListing(m_folder, std::move(m_listing));
 }
 
+// The style's two folder icons are made once for all entries.
 void TDirectoryListBox::rebuild()
 {
     clear();
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     const std::vector<FolderStep> chain = folderChain(m_folder);
     for (std::size_t depth = 0; depth < chain.size(); ++depth)
-        addEntry(shownName(chain[depth].name), chain[depth].path, int(depth), true);
+        addEntry(openIcon, shownName(chain[depth].name), chain[depth].path, int(depth));
     for (const std::string &sub : m_subfolders)
-        addEntry(shownName(sub), joinPath(m_folder, sub), int(chain.size()), false);
+        addEntry(closedIcon, shownName(sub), joinPath(m_folder, sub), int(chain.size()));
     setCurrentRow(int(chain.size()) - 1);
 }
 
-void TDirectoryListBox::addEntry(const QString &text, const std::string &path, int depth, bool open)
+void TDirectoryListBox::addEntry(const QIcon &icon, const QString &text, const std::string &path,
+                                 int depth)
 {
-    auto *entry = new QListWidgetItem(
-        style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon), text,
-        this);
+    auto *entry = new QListWidgetItem(icon, text, this);
     entry->setData(PathRole, QByteArray::fromStdString(path));
     entry->setData(DepthRole, depth);
 }

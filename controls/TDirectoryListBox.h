@@ -65,7 +65,7 @@ private:
     std::vector<std::string> takeSubfolders(SharedListing entries);
     void offerListing();
     void rebuild();
-    void addEntry(const QString &text, const std::string &path, int depth, bool open);
+    void addEntry(const QIcon &icon, const QString &text, const std::string &path, int depth);
 
     FolderReader m_reader;
     std::shared_ptr<NameOrder> m_order;

@@ -6,6 +6,7 @@
 #include "controls/ListedFiles.h"
 #include "controls/NameOrder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -153,6 +154,95 @@ TEST(FolderNames, SortsTheFilesOncePerOrder)
     const NameOrder other(QLocale("ru_RU"));
     EXPECT_FALSE(names->knowsFilesInOrder(other));
     EXPECT_EQ(names->foldersInOrder(*order), (Names{"Папка", "folder"}));
+}
+
+// A listing with the files of bigListing(files) but those named in removed, and with added.
+std::shared_ptr<const FolderNames> changedListing(int files, const Names &removed,
+                                                  const Names &added)
+{
+    const auto base = bigListing(files);
+    std::vector<FolderEntry> entries;
+    for (std::size_t i = 0; i < base->size(); ++i) {
+        const std::string name(base->name(i));
+        if (std::find(removed.begin(), removed.end(), name) == removed.end())
+            entries.push_back({name, base->kind(i)});
+    }
+    for (const std::string &name : added)
+        entries.push_back({name, EntryKind::File});
+    return std::make_shared<const FolderNames>(entries);
+}
+
+Names filesOf(const FolderNames &names, const std::vector<std::uint32_t> &files)
+{
+    Names sorted;
+    for (const std::uint32_t i : files)
+        sorted.emplace_back(names.name(i));
+    return sorted;
+}
+
+struct ReplacedCase
+{
+    const char *name;
+    Names removed;
+    int added;
+    bool keysForAddedOnly;
+};
+
+class FolderNamesReplacing : public ::testing::TestWithParam<ReplacedCase>
+{
+};
+
+// A folder read again after a change: the files still there keep their places from the
+// listing it replaces and only the new ones are collated, when they are few; many new ones
+// are sorted with the rest. The order is the whole sort's either way.
+TEST_P(FolderNamesReplacing, OrdersAsAWholeSort)
+{
+    const ReplacedCase &c = GetParam();
+    const std::string folder = "/shared/replaced/" + std::string(c.name);
+    const auto order = std::make_shared<NameOrder>(QLocale("ru_RU"));
+    const auto first = FolderNames::share(folder, bigListing(6000));
+    first->filesInOrder(*order);
+    Names added;
+    for (int i = 0; i < c.added; ++i)
+        added.push_back((i % 2 ? "Новый " : "new ") + std::to_string(i * 37 % 9973) + ".jpg");
+    const auto second = FolderNames::share(folder, changedListing(6000, c.removed, added));
+    ASSERT_NE(second, first);
+    const std::size_t keys = order->keysMade();
+    const auto files = second->filesInOrder(*order);
+    EXPECT_EQ(filesOf(*second, *files), expectedRows(*second, "*.*"));
+    EXPECT_EQ(order->keysMade() - keys, c.keysForAddedOnly ? added.size() : second->fileCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderNames, FolderNamesReplacing,
+    ::testing::Values(
+        ReplacedCase{.name = "OneAdded", .removed = {}, .added = 1, .keysForAddedOnly = true},
+        ReplacedCase{.name = "SomeAddedSomeGone",
+                     .removed = {"IMG_0.JPG", "Отчёт 5853.DOCX", "notes-2.txt"},
+                     .added = 300,
+                     .keysForAddedOnly = true},
+        ReplacedCase{.name = "OnlyGone",
+                     .removed = {"IMG_0.JPG", "img_4132.jpg"},
+                     .added = 0,
+                     .keysForAddedOnly = true},
+        ReplacedCase{.name = "ManyAdded", .removed = {}, .added = 4000, .keysForAddedOnly = false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A listing replaced before it was ever sorted hands on the one it replaced itself.
+TEST(FolderNames, AnUnsortedReplacedListingHandsOnItsPredecessor)
+{
+    const std::string folder = "/shared/replaced/twice";
+    const auto order = std::make_shared<NameOrder>(QLocale("ru_RU"));
+    const auto first = FolderNames::share(folder, bigListing(6000));
+    first->filesInOrder(*order);
+    const auto second = FolderNames::share(folder, changedListing(6000, {"IMG_0.JPG"}, {}));
+    const auto third = FolderNames::share(folder, changedListing(6000, {}, {"new.jpg"}));
+    const std::size_t keys = order->keysMade();
+    const auto files = third->filesInOrderIfQuick(*order);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(order->keysMade() - keys, 1u);
+    EXPECT_EQ(filesOf(*third, *files), expectedRows(*third, "*.*"));
+    EXPECT_NE(second, third);
 }
 
 struct SelectionCase
