@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <time.h>
@@ -77,24 +78,36 @@ double wallSeconds()
         .count();
 }
 
-// Counts the paint events a widget receives, and notes when the first one after a mark
-// arrives: work the event loop does after that paint (in the same pass) is not the paint's.
+// Counts the paint events a widget receives and notes when the last one arrived: work the
+// event loop does after that paint (in the same pass) is not the paint's. What probe() tells
+// at each paint is kept too, to check that the paint showed what it was to show.
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    explicit PaintCounter(QWidget *widget, std::function<int()> probe = {})
+        : m_probe(std::move(probe))
+    {
+        widget->installEventFilter(this);
+    }
     int paints = 0;
+    int probed = -1;
     double wallAtPaint = 0, cpuAtPaint = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && ++paints) {
+        if (event->type() == QEvent::Paint) {
             wallAtPaint = wallSeconds();
             cpuAtPaint = processSeconds();
+            ++paints;
+            if (m_probe)
+                probed = m_probe();
         }
         return false;
     }
+
+private:
+    std::function<int()> m_probe;
 };
 
 // Runs the event loop as the program's would, blocking while nothing is pending, until done()
@@ -180,10 +193,14 @@ void BM_StartUpToFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         const Stopwatch op;
         auto form = std::make_unique<TForm1>();
-        PaintCounter source(childOf<TFileListBox>(*form, "FLBox1")->viewport());
-        PaintCounter destination(childOf<TFileListBox>(*form, "FLBox2")->viewport());
+        auto *sourceList = childOf<TFileListBox>(*form, "FLBox1");
+        auto *destinationList = childOf<TFileListBox>(*form, "FLBox2");
+        PaintCounter source(sourceList->viewport(), [&] { return sourceList->count(); });
+        PaintCounter destination(destinationList->viewport(),
+                                 [&] { return destinationList->count(); });
         form->show();
-        if (!runEventsUntil([&] { return source.paints > 0 && destination.paints > 0; }))
+        if (!runEventsUntil([&] { return source.paints > 0 && destination.paints > 0; }) ||
+            source.probed != FileCount || destination.probed != FileCount)
             std::abort();
         op.stopAtPaint(source.cpuAtPaint > destination.cpuAtPaint ? source : destination, opWall,
                        opCpu);
@@ -226,14 +243,19 @@ void BM_MaskKeystrokeToPaint(benchmark::State &state)
     TForm1 form;
     auto *edit = childOf<QLineEdit>(form, "Edit1");
     auto *list = childOf<TFileListBox>(form, "FLBox1");
-    PaintCounter painted(list->viewport());
+    PaintCounter painted(list->viewport(), [&] { return list->count(); });
     form.show();
     if (!QTest::qWaitForWindowExposed(&form) || !runEventsUntil([&] { return painted.paints > 0; }))
         std::abort();
     edit->setFocus();
+    edit->setText(mask.chopped(1));
+    settle();
+    const int shortCount = list->count();
     edit->setText(mask);
     settle();
     const int fullCount = list->count();
+    if (fullCount == shortCount)
+        std::abort();
     std::vector<double> opWall, opCpu, baseWall, baseCpu;
     bool shortened = false;
     for (auto _ : state) {
@@ -243,7 +265,9 @@ void BM_MaskKeystrokeToPaint(benchmark::State &state)
             QTest::keyClick(edit, retyped);
         else
             QTest::keyClick(edit, Qt::Key_Backspace);
-        if (!runEventsUntil([&] { return painted.paints > before; }))
+        // The paint shows the list the keystroke asked for.
+        if (!runEventsUntil([&] { return painted.paints > before; }) ||
+            painted.probed != (shortened ? fullCount : shortCount))
             std::abort();
         op.stopAtPaint(painted, opWall, opCpu);
         state.PauseTiming();

@@ -198,16 +198,25 @@ void SortKeyMaker::appendKey(std::string_view name, std::string &key) const
         longText.resize(name.size() + 1);
         text = longText.data();
     }
-    const int units = decodeInto(name, text);
+    // Text that needs no normalization is keyed without its check (the same key).
+    bool unnormalized = false;
+    int units = 0;
+    if (const auto length = decodeWellFormed(name, text, unnormalized)) {
+        units = int(*length);
+    } else {
+        units = decodeInto(name, text);
+        unnormalized = false;
+    }
+    UCollator *collator =
+        unnormalized && m_plainCollator ? m_plainCollator.get() : m_collator.get();
     // Most keys fit here; ICU tells the length of one that does not.
     std::array<uint8_t, 1024> shortKey;
-    int length =
-        ucol_getSortKey(m_collator.get(), text, units, shortKey.data(), int(shortKey.size()));
+    int length = ucol_getSortKey(collator, text, units, shortKey.data(), int(shortKey.size()));
     if (std::size_t(length) <= shortKey.size()) {
         key.append(reinterpret_cast<const char *>(shortKey.data()), std::size_t(length));
         return;
     }
     std::vector<uint8_t> longKey(static_cast<std::size_t>(length));
-    length = ucol_getSortKey(m_collator.get(), text, units, longKey.data(), length);
+    length = ucol_getSortKey(collator, text, units, longKey.data(), length);
     key.append(reinterpret_cast<const char *>(longKey.data()), std::size_t(length));
 }

@@ -282,7 +282,7 @@ SharedListing TFileListBox::takeOffered(const std::string &folder)
 }
 
 // The rest of a long list is sorted once control returns to the event loop, after the paint
-// that showed its first rows.
+// that showed its first rows; the program is busy meanwhile, as while it reads.
 void TFileListBox::completeSoon()
 {
     if (m_completing || m_model->rows().isComplete())
@@ -290,6 +290,9 @@ void TFileListBox::completeSoon()
     m_completing = true;
     QTimer::singleShot(0, this, [this] {
         m_completing = false;
+        if (m_model->rows().isComplete())
+            return;
+        const BusyCursor busy(true);
         runHandler([this] { m_model->rows().complete(); });
     });
 }

@@ -20,6 +20,11 @@ class FileListModel;
 // the first read happens when the list is first shown (before its window appears) or at
 // ensureRead(), whichever comes first, and fires changed() like every read. Connect to
 // changed() before that. Until then setDirectory() and setMask() only store their value.
+//
+// Lists that show the same folder share one listing of it, and its files' order once sorted:
+// another mask sorts nothing again. A long list whose order is not known yet is shown with
+// its first rows before the rest is sorted, which happens right after that paint (or at the
+// first need of another row); its rows are those of the whole sort either way.
 class TFileListBox : public QListView
 {
     Q_OBJECT
