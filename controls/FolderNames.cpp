@@ -122,17 +122,12 @@ std::vector<std::uint32_t> FolderNames::sortedWhole(NameOrder &order) const
     return sorted;
 }
 
-// The listing this one replaced, when it was sorted and most of its files are still here: its
-// files keep their places, found by name, and the new ones, sorted among themselves, are put
-// among them one by one.
-std::optional<std::vector<std::uint32_t>> FolderNames::sortedFromPredecessor(NameOrder &order) const
+// This listing's files that the replaced one held, in its order (found by name through a
+// table of its files' places), and the others.
+FolderNames::Split FolderNames::splitByPredecessor(const std::vector<std::uint32_t> &oldFiles) const
 {
-    const FileOrder *known = m_predecessor ? m_predecessor->keptOrder(order) : nullptr;
-    if (!known)
-        return std::nullopt;
     const FolderNames &old = *m_predecessor;
-    const std::vector<std::uint32_t> &oldFiles = **known;
-    // Open addressing over the old files' names: place + 1, 0 for a free slot.
+    // Open addressing: place + 1, 0 for a free slot.
     std::vector<std::uint32_t> table(
         std::max<std::size_t>(1024, std::bit_ceil(2 * oldFiles.size())));
     const std::size_t mask = table.size() - 1;
@@ -144,7 +139,8 @@ std::optional<std::vector<std::uint32_t>> FolderNames::sortedFromPredecessor(Nam
         table[slot] = place + 1;
     }
     constexpr std::uint32_t Gone = 0xFFFFFFFF;
-    std::vector<std::uint32_t> byPlace(oldFiles.size(), Gone), added;
+    std::vector<std::uint32_t> byPlace(oldFiles.size(), Gone);
+    Split split;
     for (std::uint32_t i = 0; i < size(); ++i) {
         if (kind(i) != EntryKind::File)
             continue;
@@ -155,33 +151,43 @@ std::optional<std::vector<std::uint32_t>> FolderNames::sortedFromPredecessor(Nam
         if (table[slot] != 0)
             byPlace[table[slot] - 1] = i;
         else
-            added.push_back(i);
+            split.added.push_back(i);
     }
-    table = {};
-    if (added.size() > std::max(FewestPlacedOneByOne, m_files / PlacedOneByOne)) {
+    split.kept.reserve(m_files - split.added.size());
+    for (const std::uint32_t i : byPlace) {
+        if (i != Gone)
+            split.kept.push_back(i);
+    }
+    return split;
+}
+
+// The listing this one replaced, when it was sorted and most of its files are still here: its
+// files keep their places, and the new ones, sorted among themselves, are put among them one by
+// one.
+std::optional<std::vector<std::uint32_t>> FolderNames::sortedFromPredecessor(NameOrder &order) const
+{
+    const FileOrder *known = m_predecessor ? m_predecessor->keptOrder(order) : nullptr;
+    if (!known)
+        return std::nullopt;
+    const Split split = splitByPredecessor(**known);
+    if (split.added.size() > std::max(FewestPlacedOneByOne, m_files / PlacedOneByOne)) {
         m_predecessor.reset();
         return std::nullopt;
     }
-    std::vector<std::uint32_t> kept;
-    kept.reserve(m_files);
-    for (const std::uint32_t i : byPlace) {
-        if (i != Gone)
-            kept.push_back(i);
-    }
-    byPlace = {};
-    std::vector<std::uint32_t> sorted;
-    sorted.reserve(m_files);
     const auto before = [&](std::uint32_t a, std::uint32_t b) {
         return order.before(name(a), name(b));
     };
-    auto from = kept.begin();
-    for (const std::uint32_t index : order.orderWithoutKeeping(fileNames(added))) {
-        const auto at = std::upper_bound(from, kept.end(), added[index], before);
+    std::vector<std::uint32_t> sorted;
+    sorted.reserve(m_files);
+    auto from = split.kept.begin();
+    for (const std::uint32_t index : order.orderWithoutKeeping(fileNames(split.added))) {
+        const std::uint32_t file = split.added[index];
+        const auto at = std::upper_bound(from, split.kept.end(), file, before);
         sorted.insert(sorted.end(), from, at);
-        sorted.push_back(added[index]);
+        sorted.push_back(file);
         from = at;
     }
-    sorted.insert(sorted.end(), from, kept.end());
+    sorted.insert(sorted.end(), from, split.kept.end());
     return sorted;
 }
 

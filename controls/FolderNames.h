@@ -96,6 +96,12 @@ private:
     std::vector<std::string_view> fileNames(const std::vector<std::uint32_t> &files) const;
     std::vector<std::uint32_t> files() const;
     std::vector<std::uint32_t> sortedWhole(NameOrder &order) const;
+    struct Split
+    {
+        std::vector<std::uint32_t> kept;  // in the replaced listing's order
+        std::vector<std::uint32_t> added; // in this listing's order
+    };
+    Split splitByPredecessor(const std::vector<std::uint32_t> &oldFiles) const;
     std::optional<std::vector<std::uint32_t>> sortedFromPredecessor(NameOrder &order) const;
 
     // Orders made, by the serial of the NameOrder that made them.

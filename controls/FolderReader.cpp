@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <type_traits>
 
 namespace {
 
@@ -151,11 +150,9 @@ std::vector<std::string> FolderReader::readFolders(const std::string &folder,
     return selectFolders(entries(folder), order);
 }
 
-namespace {
-
-// Names are moved out of entries that may be changed, copied out of const ones.
-template <typename Entries>
-std::vector<std::string> matchingFiles(Entries &&entries, const QString &mask, NameOrder &order)
+// A name is moved out of its entry into the last of its rows.
+std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entries,
+                                                   const QString &mask, NameOrder &order)
 {
     const MaskMatcher matcher(mask);
     std::vector<std::string> listed;
@@ -164,29 +161,11 @@ std::vector<std::string> matchingFiles(Entries &&entries, const QString &mask, N
         if (entry.kind != EntryKind::File)
             continue;
         const int count = matcher.matchCount(entry.name);
-        for (int i = 0; i < count; ++i) {
-            if constexpr (std::is_const_v<std::remove_reference_t<decltype(entry)>>)
-                listed.push_back(entry.name);
-            else
-                listed.push_back(i + 1 < count ? entry.name : std::move(entry.name));
-        }
+        for (int i = 0; i < count; ++i)
+            listed.push_back(i + 1 < count ? entry.name : std::move(entry.name));
     }
     order.sort(listed);
     return listed;
-}
-
-} // namespace
-
-std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entries,
-                                                   const QString &mask, NameOrder &order)
-{
-    return matchingFiles(entries, mask, order);
-}
-
-std::vector<std::string> FolderReader::selectCopiedFiles(const std::vector<FolderEntry> &entries,
-                                                         const QString &mask, NameOrder &order)
-{
-    return matchingFiles(entries, mask, order);
 }
 
 std::vector<std::string> FolderReader::selectFolders(const std::vector<FolderEntry> &entries,

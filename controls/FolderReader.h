@@ -44,9 +44,6 @@ public:
 
     static std::vector<std::string> selectFiles(std::vector<FolderEntry> entries,
                                                 const QString &mask, NameOrder &order);
-    // As above, copying the names: the listing may still be read by another list.
-    static std::vector<std::string> selectCopiedFiles(const std::vector<FolderEntry> &entries,
-                                                      const QString &mask, NameOrder &order);
     static std::vector<std::string> selectFolders(const std::vector<FolderEntry> &entries,
                                                   NameOrder &order);
     static std::vector<std::string> selectFolders(const FolderNames &names, NameOrder &order);

@@ -31,49 +31,53 @@ std::shared_ptr<const ListedFiles> ListedFiles::select(SharedListing names, cons
             return selection;
     }
     std::shared_ptr<ListedFiles> selection(new ListedFiles(names, mask, order));
-    if (names->fileCount() <= SortedAtOnce) {
+    if (names->fileCount() <= SortedAtOnce)
         selection->selectInOrder(names->filesInOrder(*order));
-    } else if (auto files = names->filesInOrderIfQuick(*order)) {
+    else if (auto files = names->filesInOrderIfQuick(*order))
         selection->selectInOrder(files);
-    } else {
-        // Matched in the listing's order: which rows there are, and how many.
-        const MaskMatcher matcher(mask);
-        const bool folds = matcher.needsFoldedText();
-        std::vector<std::uint32_t> matched;
-        matched.reserve(names->fileCount());
-        for (std::uint32_t i = 0; i < names->size(); ++i) {
-            if (names->kind(i) != EntryKind::File)
-                continue;
-            const bool ascii = names->isAscii(i);
-            const std::string_view name = names->name(i);
-            const int count = matcher.matchCount(
-                name, ascii, folds && !ascii ? names->foldedText(i) : std::u32string_view());
-            for (int piece = 0; piece < count; ++piece)
-                matched.push_back(i);
-        }
-        selection->m_size = matched.size();
-        if (matched.size() <= SortedAtOnce) {
-            std::vector<std::string_view> matchedNames;
-            for (const std::uint32_t i : matched)
-                matchedNames.push_back(names->name(i));
-            const std::vector<std::uint32_t> from = order->orderWithoutKeeping(matchedNames);
-            auto rows = std::make_shared<std::vector<std::uint32_t>>();
-            rows->reserve(from.size());
-            for (const std::uint32_t index : from)
-                rows->push_back(matched[index]);
-            selection->m_rows = std::move(rows);
-            selection->m_order.reset();
-        } else {
-            const NameOrder::Ends ends = order->ends(
-                matched.size(), [&](std::size_t at) { return names->name(matched[at]); },
-                [&](std::size_t at) { return names->isAscii(matched[at]); }, leadingRows);
-            for (const std::uint32_t index : ends.leading)
-                selection->m_leading.push_back(matched[index]);
-            selection->m_last = matched[ends.last];
-        }
-    }
+    else
+        selection->selectUnordered(leadingRows);
     shown.push_back(selection);
     return selection;
+}
+
+// The listing's order is not known: the matching files, found in the listing's own order, are
+// sorted among themselves when they are few, else only their first and last rows are found.
+void ListedFiles::selectUnordered(std::size_t leadingRows)
+{
+    const FolderNames &names = *m_names;
+    const MaskMatcher matcher(m_mask);
+    const bool folds = matcher.needsFoldedText();
+    std::vector<std::uint32_t> matched;
+    matched.reserve(names.fileCount());
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        if (names.kind(i) != EntryKind::File)
+            continue;
+        const bool ascii = names.isAscii(i);
+        const int count = matcher.matchCount(
+            names.name(i), ascii, folds && !ascii ? names.foldedText(i) : std::u32string_view());
+        for (int piece = 0; piece < count; ++piece)
+            matched.push_back(i);
+    }
+    m_size = matched.size();
+    if (matched.size() <= SortedAtOnce) {
+        std::vector<std::string_view> matchedNames;
+        for (const std::uint32_t i : matched)
+            matchedNames.push_back(names.name(i));
+        auto rows = std::make_shared<std::vector<std::uint32_t>>();
+        rows->reserve(matched.size());
+        for (const std::uint32_t index : m_order->orderWithoutKeeping(matchedNames))
+            rows->push_back(matched[index]);
+        m_rows = std::move(rows);
+        m_order.reset();
+        return;
+    }
+    const NameOrder::Ends ends = m_order->ends(
+        matched.size(), [&](std::size_t at) { return names.name(matched[at]); },
+        [&](std::size_t at) { return names.isAscii(matched[at]); }, leadingRows);
+    for (const std::uint32_t index : ends.leading)
+        m_leading.push_back(matched[index]);
+    m_last = matched[ends.last];
 }
 
 std::string_view ListedFiles::name(std::size_t row) const

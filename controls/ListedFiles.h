@@ -43,6 +43,7 @@ public:
 private:
     ListedFiles(SharedListing names, const QString &mask, std::shared_ptr<NameOrder> order);
     void selectInOrder(const std::shared_ptr<const std::vector<std::uint32_t>> &files) const;
+    void selectUnordered(std::size_t leadingRows);
 
     SharedListing m_names;
     QString m_mask;
