@@ -173,7 +173,8 @@ void reportRatios(benchmark::State &state, const std::vector<double> &opWall,
     state.counters["raw_wall_ms"] = median(baseWall) * 1e3;
     state.counters["x_raw"] = medianRatio(opCpu, baseCpu);
     state.counters["x_raw_wall"] = medianRatio(opWall, baseWall);
-    state.counters["bar_x_raw"] = bar;
+    if (bar > 0)
+        state.counters["bar_x_raw"] = bar;
 }
 
 template <class T> T *childOf(const QWidget &window, const char *name)
@@ -233,11 +234,15 @@ BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // A keystroke in the source pane's mask field of a shown window, until the file list's next
 // paint: one key deletes the mask's last character, the next types it again. Argument 0:
-// "*.jpg" and "*.jp"; 1: "*.JPG;ф*" and "*.JPG;ф", a mask that Cyrillic names are matched to.
-// The baseline: one bare readdir pass over the folder.
+// "*.jpg" and "*.jp"; 1: "*.JPG;ф*" and "*.JPG;ф", a mask that Cyrillic names are matched to;
+// 2: as 0 in a folder that changes before each keystroke (a file that the masks leave out comes
+// and goes), so every read is a new listing to sort. The baseline: one bare readdir pass over
+// the folder.
 void BM_MaskKeystrokeToPaint(benchmark::State &state)
 {
-    const bool cyrillic = state.range(0) != 0;
+    const bool cyrillic = state.range(0) == 1;
+    const bool changing = state.range(0) == 2;
+    const std::string changed = benchFolder + "/changed.txt";
     const QString mask = cyrillic ? QStringLiteral("*.JPG;ф*") : QStringLiteral("*.jpg");
     const char retyped = cyrillic ? '*' : 'g';
     TForm1 form;
@@ -273,6 +278,9 @@ void BM_MaskKeystrokeToPaint(benchmark::State &state)
         state.PauseTiming();
         shortened = !shortened;
         settle();
+        if (changing && (std::filesystem::exists(changed) ? !std::filesystem::remove(changed)
+                                                          : !std::ofstream(changed).is_open()))
+            std::abort();
         {
             const Stopwatch base;
             benchmark::DoNotOptimize(bigfolder::rawReaddir(benchFolder));
@@ -282,11 +290,17 @@ void BM_MaskKeystrokeToPaint(benchmark::State &state)
     }
     if (edit->text() != mask && edit->text() != mask.chopped(1))
         std::abort();
-    reportRatios(state, opWall, opCpu, baseWall, baseCpu, 1.5);
+    reportRatios(state, opWall, opCpu, baseWall, baseCpu, changing ? 0 : 1.5);
     state.counters["items"] = fullCount;
+    std::filesystem::remove(changed);
 }
 
-BENCHMARK(BM_MaskKeystrokeToPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_MaskKeystrokeToPaint)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 constexpr int RunFileCount = 100000;
 

@@ -138,9 +138,9 @@ FolderNames::Split FolderNames::splitByPredecessor(const std::vector<std::uint32
             slot = (slot + 1) & mask;
         table[slot] = place + 1;
     }
-    constexpr std::uint32_t Gone = 0xFFFFFFFF;
-    std::vector<std::uint32_t> byPlace(oldFiles.size(), Gone);
+    std::vector<std::uint32_t> byPlace(oldFiles.size(), NoEntry);
     Split split;
+    split.before.assign(size(), NoEntry);
     for (std::uint32_t i = 0; i < size(); ++i) {
         if (kind(i) != EntryKind::File)
             continue;
@@ -148,14 +148,16 @@ FolderNames::Split FolderNames::splitByPredecessor(const std::vector<std::uint32
         std::size_t slot = hashOf(file) & mask;
         while (table[slot] != 0 && old.name(oldFiles[table[slot] - 1]) != file)
             slot = (slot + 1) & mask;
-        if (table[slot] != 0)
+        if (table[slot] != 0) {
             byPlace[table[slot] - 1] = i;
-        else
+            split.before[i] = oldFiles[table[slot] - 1];
+        } else {
             split.added.push_back(i);
+        }
     }
     split.kept.reserve(m_files - split.added.size());
     for (const std::uint32_t i : byPlace) {
-        if (i != Gone)
+        if (i != NoEntry)
             split.kept.push_back(i);
     }
     return split;
@@ -174,6 +176,10 @@ std::optional<std::vector<std::uint32_t>> FolderNames::sortedFromPredecessor(Nam
         m_predecessor.reset();
         return std::nullopt;
     }
+    // The text masks compare names by, for a listing read with one before: taken over for the
+    // files it held.
+    if (m_foldedEnds.empty() && m_predecessor->m_foldedEnds.size() == m_predecessor->size())
+        makeFoldedText(&split.before);
     const auto before = [&](std::uint32_t a, std::uint32_t b) {
         return order.before(name(a), name(b));
     };
@@ -222,16 +228,28 @@ std::vector<std::string> FolderNames::foldersInOrder(NameOrder &order) const
 
 std::u32string_view FolderNames::foldedText(std::size_t i) const
 {
-    if (m_foldedEnds.size() != size()) {
-        m_foldedEnds.reserve(size());
-        for (std::size_t e = 0; e < size(); ++e) {
-            if (!isAscii(e))
-                m_folded += MaskMatcher::foldedText(name(e));
-            m_foldedEnds.push_back(std::uint32_t(m_folded.size()));
-        }
-    }
+    if (m_foldedEnds.size() != size())
+        makeFoldedText(nullptr);
     const std::uint32_t start = i == 0 ? 0 : m_foldedEnds[i - 1];
     return std::u32string_view(m_folded.data() + start, m_foldedEnds[i] - start);
+}
+
+// Every name that is not plain ASCII folded, or its text copied from the predecessor's entry
+// given in before.
+void FolderNames::makeFoldedText(const std::vector<std::uint32_t> *before) const
+{
+    m_folded.clear();
+    m_foldedEnds.clear();
+    m_foldedEnds.reserve(size());
+    for (std::size_t e = 0; e < size(); ++e) {
+        if (!isAscii(e)) {
+            if (before && (*before)[e] != NoEntry)
+                m_folded += m_predecessor->foldedText((*before)[e]);
+            else
+                m_folded += MaskMatcher::foldedText(name(e));
+        }
+        m_foldedEnds.push_back(std::uint32_t(m_folded.size()));
+    }
 }
 
 std::shared_ptr<const FolderNames> FolderNames::share(const std::string &folder,

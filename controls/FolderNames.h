@@ -100,9 +100,13 @@ private:
     {
         std::vector<std::uint32_t> kept;  // in the replaced listing's order
         std::vector<std::uint32_t> added; // in this listing's order
+        // Per entry, the replaced listing's entry of the same file, or NoEntry.
+        std::vector<std::uint32_t> before;
     };
+    static constexpr std::uint32_t NoEntry = 0xFFFFFFFF;
     Split splitByPredecessor(const std::vector<std::uint32_t> &oldFiles) const;
     std::optional<std::vector<std::uint32_t>> sortedFromPredecessor(NameOrder &order) const;
+    void makeFoldedText(const std::vector<std::uint32_t> *before) const;
 
     // Orders made, by the serial of the NameOrder that made them.
     mutable std::vector<std::pair<std::uint64_t, FileOrder>> m_orders;

@@ -4,6 +4,7 @@
 
 #include "controls/FolderReader.h"
 #include "controls/ListedFiles.h"
+#include "controls/MaskMatcher.h"
 #include "controls/NameOrder.h"
 
 #include <algorithm>
@@ -202,6 +203,7 @@ TEST_P(FolderNamesReplacing, OrdersAsAWholeSort)
     const auto order = std::make_shared<NameOrder>(QLocale("ru_RU"));
     const auto first = FolderNames::share(folder, bigListing(6000));
     first->filesInOrder(*order);
+    first->foldedText(0);
     Names added;
     for (int i = 0; i < c.added; ++i)
         added.push_back((i % 2 ? "Новый " : "new ") + std::to_string(i * 37 % 9973) + ".jpg");
@@ -211,6 +213,13 @@ TEST_P(FolderNamesReplacing, OrdersAsAWholeSort)
     const auto files = second->filesInOrder(*order);
     EXPECT_EQ(filesOf(*second, *files), expectedRows(*second, "*.*"));
     EXPECT_EQ(order->keysMade() - keys, c.keysForAddedOnly ? added.size() : second->fileCount());
+    // What masks compare names by, taken over from the first listing or made anew.
+    for (std::size_t i = 0; i < second->size(); ++i) {
+        if (!second->isAscii(i)) {
+            EXPECT_EQ(second->foldedText(i), MaskMatcher::foldedText(second->name(i)))
+                << second->name(i);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
