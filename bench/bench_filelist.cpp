@@ -5,7 +5,7 @@
 #include "common/BigFolder.h"
 #include "controls/FileListModel.h"
 #include "controls/FolderReader.h"
-#include "controls/MaskMatcher.h"
+#include "controls/ListedFiles.h"
 #include "controls/TFileListBox.h"
 #include "support/OffscreenByDefault.h"
 
@@ -49,35 +49,62 @@ void BM_RawReaddir(benchmark::State &state)
         benchmark::DoNotOptimize(bigfolder::rawReaddir(folderOf(FileCount)));
 }
 
-// Enumerate, filter, match and sort, as a keystroke does: the names are known from earlier
-// reads.
+// A list's read as a keystroke does it: enumerate, find the listing the lists already hold
+// (the names, and the files' order, are known from earlier reads), match and list all rows.
+std::shared_ptr<const ListedFiles> listedFiles(const FolderReader &reader, const QString &mask,
+                                               const std::shared_ptr<NameOrder> &order)
+{
+    const std::string &folder = folderOf(FileCount);
+    auto rows =
+        ListedFiles::select(FolderNames::share(folder, reader.listing(folder)), mask, order, 64);
+    rows->complete();
+    return rows;
+}
+
 void BM_Reader(benchmark::State &state)
 {
     const FolderReader reader;
-    NameOrder order{Russian};
-    runAgainstRaw(state, 6, [&] {
-        benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), AllFiles, order));
-    });
+    const auto order = std::make_shared<NameOrder>(Russian);
+    const auto held = listedFiles(reader, AllFiles, order);
+    runAgainstRaw(state, 6,
+                  [&] { benchmark::DoNotOptimize(listedFiles(reader, AllFiles, order)); });
 }
 
 void BM_ReaderTwoPieceMask(benchmark::State &state)
 {
     const FolderReader reader;
-    NameOrder order{Russian};
-    runAgainstRaw(state, 6, [&] {
-        benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), "*.JPG;ф*", order));
-    });
+    const auto order = std::make_shared<NameOrder>(Russian);
+    const auto held = listedFiles(reader, AllFiles, order);
+    runAgainstRaw(state, 6,
+                  [&] { benchmark::DoNotOptimize(listedFiles(reader, "*.JPG;ф*", order)); });
 }
 
-// The first read of a folder whose names are all new: every name's collation key is made.
+// The first read of a folder whose names are all new, sorted whole: every name's collation key
+// is made. (A list shows its first rows before this ends.)
 void BM_ReaderNewNames(benchmark::State &state)
 {
     const FolderReader reader;
-    std::optional<NameOrder> order(std::in_place, Russian);
+    auto order = std::make_shared<NameOrder>(Russian);
     bigfolder::runAgainstRaw(
         state, folderOf(FileCount), 6,
-        [&] { benchmark::DoNotOptimize(reader.readFiles(folderOf(FileCount), AllFiles, *order)); },
-        [&] { order.emplace(Russian); });
+        [&] { benchmark::DoNotOptimize(listedFiles(reader, AllFiles, order)); },
+        [&] { order = std::make_shared<NameOrder>(Russian); });
+}
+
+// The first rows of a folder whose names are all new, as a list shows them before the rest is
+// sorted: enumerate, match, and find the leading rows.
+void BM_ReaderNewNamesLeadingRows(benchmark::State &state)
+{
+    const FolderReader reader;
+    auto order = std::make_shared<NameOrder>(Russian);
+    const std::string &folder = folderOf(FileCount);
+    bigfolder::runAgainstRaw(
+        state, folder, 6,
+        [&] {
+            benchmark::DoNotOptimize(
+                ListedFiles::select(reader.listing(folder), AllFiles, order, 64));
+        },
+        [&] { order = std::make_shared<NameOrder>(Russian); });
 }
 
 // A keystroke's read phase by phase, as TFileListBox does it: where its time goes. The model
@@ -85,39 +112,35 @@ void BM_ReaderNewNames(benchmark::State &state)
 void BM_ReaderSplit(benchmark::State &state)
 {
     const FolderReader reader;
-    NameOrder order{Russian};
+    const auto order = std::make_shared<NameOrder>(Russian);
     const QString mask = state.range(0) ? QStringLiteral("*.JPG;ф*") : AllFiles;
+    const std::string &folder = folderOf(FileCount);
+    const auto held = listedFiles(reader, AllFiles, order);
     FileListModel model;
     QListView view;
     view.setUniformItemSizes(true);
     view.setModel(&model);
     view.resize(148, 69);
     view.show();
-    std::vector<double> enumerate, match, sort, reset;
+    std::vector<double> enumerate, share, match, reset;
     runAgainstRaw(state, 6, [&] {
         const double start = threadSeconds();
-        std::vector<FolderEntry> entries = reader.entries(folderOf(FileCount));
+        auto fresh = reader.listing(folder);
         const double enumerated = threadSeconds();
-        const MaskMatcher matcher(mask);
-        std::vector<std::string> listed;
-        listed.reserve(entries.size());
-        for (auto &entry : entries) {
-            if (entry.kind == EntryKind::File && matcher.matchCount(entry.name) > 0)
-                listed.push_back(std::move(entry.name));
-        }
+        SharedListing names = FolderNames::share(folder, std::move(fresh));
+        const double shared = threadSeconds();
+        auto rows = ListedFiles::select(std::move(names), mask, order, 64);
         const double matched = threadSeconds();
-        order.sort(listed);
-        const double sorted = threadSeconds();
-        model.setNames(std::move(listed));
+        model.setRows(std::move(rows));
         QApplication::processEvents();
-        reset.push_back(threadSeconds() - sorted);
-        sort.push_back(sorted - matched);
-        match.push_back(matched - enumerated);
+        reset.push_back(threadSeconds() - matched);
+        match.push_back(matched - shared);
+        share.push_back(shared - enumerated);
         enumerate.push_back(enumerated - start);
     });
     state.counters["enumerate_cpu_ms"] = median(enumerate) * 1e3;
+    state.counters["share_cpu_ms"] = median(share) * 1e3;
     state.counters["match_cpu_ms"] = median(match) * 1e3;
-    state.counters["order_cpu_ms"] = median(sort) * 1e3;
     state.counters["model_cpu_ms"] = median(reset) * 1e3;
 }
 
@@ -142,6 +165,7 @@ BENCHMARK(BM_RawReaddir)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Reader)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReaderTwoPieceMask)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReaderNewNames)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReaderNewNamesLeadingRows)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ReaderSplit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_FileListReread)->Arg(FileCount)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -2,17 +2,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Building the main window in a folder of 100,000 files, as the program starts there: both
 // panes read the folder before the window shows. Timed against one bare readdir loop over the
-// same folder, and the process's peak memory once the first window is built.
+// same folder, and the process's peak memory once the first window is shown and painted.
+// What a user sees, painting and event delivery included: from the window's construction to
+// the first paint of its file lists, against a bare readdir and an empty window shown and
+// painted; from a keystroke in the mask field to the list's next paint, against one readdir.
 // A run of 100,000 files from the window's start button (repainting, the source list following
 // the run, both lists read again at the end), against the engine's run of the same files alone.
 #include "common/BigFolder.h"
 #include "controls/QuilloryApplication.h"
+#include "controls/TFileListBox.h"
 #include "engine/run/BatchRun.h"
 #include "support/OffscreenByDefault.h"
 #include "ui/Unit1.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTest>
+#include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -20,8 +27,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,6 +39,7 @@ namespace {
 constexpr int FileCount = 100000;
 
 std::string benchFolder;
+double peakAfterFirstWindowBuiltMb = 0;
 double peakAfterFirstWindowMb = 0;
 
 // VmHWM of /proc/self/status, in MiB.
@@ -48,10 +58,249 @@ void BM_MainWindowBuild(benchmark::State &state)
     std::optional<TForm1> form;
     bigfolder::runAgainstRaw(
         state, benchFolder, 6, [&] { form.emplace(); }, [&] { form.reset(); });
+    state.counters["peak_after_first_window_built_mb"] = peakAfterFirstWindowBuiltMb;
     state.counters["peak_after_first_window_mb"] = peakAfterFirstWindowMb;
 }
 
 BENCHMARK(BM_MainWindowBuild)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// CPU time of the whole process: work handed to another thread counts too.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Counts the paint events a widget receives and notes when the last one arrived: work the
+// event loop does after that paint (in the same pass) is not the paint's. What probe() tells
+// at each paint is kept too, to check that the paint showed what it was to show.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget, std::function<int()> probe = {})
+        : m_probe(std::move(probe))
+    {
+        widget->installEventFilter(this);
+    }
+    int paints = 0;
+    int probed = -1;
+    double wallAtPaint = 0, cpuAtPaint = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            wallAtPaint = wallSeconds();
+            cpuAtPaint = processSeconds();
+            ++paints;
+            if (m_probe)
+                probed = m_probe();
+        }
+        return false;
+    }
+
+private:
+    std::function<int()> m_probe;
+};
+
+// Runs the event loop as the program's would, blocking while nothing is pending, until done()
+// holds (never sleeping a fixed time, which would add to the wall time); false after 60 s.
+template <typename Done> bool runEventsUntil(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    }
+    return true;
+}
+
+// Lets whatever the event loop still has to do run (layouts, deferred work, deletions).
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+// Both clocks at once.
+struct Stopwatch
+{
+    double wall = wallSeconds(), cpu = processSeconds();
+    void stopInto(std::vector<double> &walls, std::vector<double> &cpus) const
+    {
+        cpus.push_back(processSeconds() - cpu);
+        walls.push_back(wallSeconds() - wall);
+    }
+    // Stopped when the paint arrived.
+    void stopAtPaint(const PaintCounter &painted, std::vector<double> &walls,
+                     std::vector<double> &cpus) const
+    {
+        cpus.push_back(painted.cpuAtPaint - cpu);
+        walls.push_back(painted.wallAtPaint - wall);
+    }
+};
+
+// The median of each iteration's ratio, its baseline measured right after the operation so
+// that load coming and going on a shared machine weighs on both alike.
+double medianRatio(const std::vector<double> &op, const std::vector<double> &base)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < op.size(); ++i)
+        ratios.push_back(op[i] / base[i]);
+    return bigfolder::median(ratios);
+}
+
+// On process CPU time (x_raw, which a shared machine's other processes hardly move) and on
+// wall time (x_raw_wall, which waits in the event loop would show).
+void reportRatios(benchmark::State &state, const std::vector<double> &opWall,
+                  const std::vector<double> &opCpu, const std::vector<double> &baseWall,
+                  const std::vector<double> &baseCpu, double bar)
+{
+    using bigfolder::median;
+    state.counters["op_cpu_ms"] = median(opCpu) * 1e3;
+    state.counters["op_wall_ms"] = median(opWall) * 1e3;
+    state.counters["raw_cpu_ms"] = median(baseCpu) * 1e3;
+    state.counters["raw_wall_ms"] = median(baseWall) * 1e3;
+    state.counters["x_raw"] = medianRatio(opCpu, baseCpu);
+    state.counters["x_raw_wall"] = medianRatio(opWall, baseWall);
+    if (bar > 0)
+        state.counters["bar_x_raw"] = bar;
+}
+
+template <class T> T *childOf(const QWidget &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        std::abort();
+    return found;
+}
+
+// Start-up as a user sees it: the main window built in the 100,000-file folder, shown, until
+// both file lists have been painted. The baseline: a bare readdir of the folder and an empty
+// window of the same size shown until it has been painted.
+void BM_StartUpToFirstPaint(benchmark::State &state)
+{
+    std::vector<double> opWall, opCpu, baseWall, baseCpu, settledCpu;
+    for (auto _ : state) {
+        const Stopwatch op;
+        auto form = std::make_unique<TForm1>();
+        auto *sourceList = childOf<TFileListBox>(*form, "FLBox1");
+        auto *destinationList = childOf<TFileListBox>(*form, "FLBox2");
+        PaintCounter source(sourceList->viewport(), [&] { return sourceList->count(); });
+        PaintCounter destination(destinationList->viewport(),
+                                 [&] { return destinationList->count(); });
+        form->show();
+        if (!runEventsUntil([&] { return source.paints > 0 && destination.paints > 0; }) ||
+            source.probed != FileCount || destination.probed != FileCount)
+            std::abort();
+        op.stopAtPaint(source.cpuAtPaint > destination.cpuAtPaint ? source : destination, opWall,
+                       opCpu);
+        state.PauseTiming();
+        // What the window still does once it shows, until it waits for input.
+        settle();
+        settledCpu.push_back(processSeconds() - op.cpu);
+        const QSize size = form->size();
+        form.reset();
+        settle();
+        {
+            const Stopwatch base;
+            benchmark::DoNotOptimize(bigfolder::rawReaddir(benchFolder));
+            QWidget empty;
+            empty.resize(size);
+            PaintCounter painted(&empty);
+            empty.show();
+            if (!runEventsUntil([&] { return painted.paints > 0; }))
+                std::abort();
+            base.stopAtPaint(painted, baseWall, baseCpu);
+        }
+        settle();
+        state.ResumeTiming();
+    }
+    reportRatios(state, opWall, opCpu, baseWall, baseCpu, 2.0);
+    state.counters["to_settled_cpu_ms"] = bigfolder::median(settledCpu) * 1e3;
+}
+
+BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// A keystroke in the source pane's mask field of a shown window, until the file list's next
+// paint: one key deletes the mask's last character, the next types it again. Argument 0:
+// "*.jpg" and "*.jp"; 1: "*.JPG;ф*" and "*.JPG;ф", a mask that Cyrillic names are matched to;
+// 2: as 0 in a folder that changes before each keystroke (a file that the masks leave out comes
+// and goes), so every read is a new listing to sort. The baseline: one bare readdir pass over
+// the folder.
+void BM_MaskKeystrokeToPaint(benchmark::State &state)
+{
+    const bool cyrillic = state.range(0) == 1;
+    const bool changing = state.range(0) == 2;
+    const std::string changed = benchFolder + "/changed.txt";
+    const QString mask = cyrillic ? QStringLiteral("*.JPG;ф*") : QStringLiteral("*.jpg");
+    const char retyped = cyrillic ? '*' : 'g';
+    TForm1 form;
+    auto *edit = childOf<QLineEdit>(form, "Edit1");
+    auto *list = childOf<TFileListBox>(form, "FLBox1");
+    PaintCounter painted(list->viewport(), [&] { return list->count(); });
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form) || !runEventsUntil([&] { return painted.paints > 0; }))
+        std::abort();
+    edit->setFocus();
+    edit->setText(mask.chopped(1));
+    settle();
+    const int shortCount = list->count();
+    edit->setText(mask);
+    settle();
+    const int fullCount = list->count();
+    if (fullCount == shortCount)
+        std::abort();
+    std::vector<double> opWall, opCpu, baseWall, baseCpu;
+    bool shortened = false;
+    for (auto _ : state) {
+        const int before = painted.paints;
+        const Stopwatch op;
+        if (shortened)
+            QTest::keyClick(edit, retyped);
+        else
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        // The paint shows the list the keystroke asked for.
+        if (!runEventsUntil([&] { return painted.paints > before; }) ||
+            painted.probed != (shortened ? fullCount : shortCount))
+            std::abort();
+        op.stopAtPaint(painted, opWall, opCpu);
+        state.PauseTiming();
+        shortened = !shortened;
+        settle();
+        if (changing && (std::filesystem::exists(changed) ? !std::filesystem::remove(changed)
+                                                          : !std::ofstream(changed).is_open()))
+            std::abort();
+        {
+            const Stopwatch base;
+            benchmark::DoNotOptimize(bigfolder::rawReaddir(benchFolder));
+            base.stopInto(baseWall, baseCpu);
+        }
+        state.ResumeTiming();
+    }
+    if (edit->text() != mask && edit->text() != mask.chopped(1))
+        std::abort();
+    reportRatios(state, opWall, opCpu, baseWall, baseCpu, changing ? 0 : 1.5);
+    state.counters["items"] = fullCount;
+    std::filesystem::remove(changed);
+}
+
+BENCHMARK(BM_MaskKeystrokeToPaint)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 constexpr int RunFileCount = 100000;
 
@@ -162,9 +411,17 @@ int main(int argc, char **argv)
     // The window starts in the working folder, as the program does where it is started.
     std::filesystem::current_path(benchFolder);
     {
-        const TForm1 first;
+        // Shown and painted, with what the event loop then does, as a user first sees it.
+        TForm1 first;
+        peakAfterFirstWindowBuiltMb = peakResidentMb();
+        PaintCounter painted(childOf<TFileListBox>(first, "FLBox1")->viewport());
+        first.show();
+        if (!runEventsUntil([&] { return painted.paints > 0; }))
+            std::abort();
+        settle();
         peakAfterFirstWindowMb = peakResidentMb();
     }
+    settle();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -2,25 +2,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls/NameCollation.h"
+#include "controls/ListedFiles.h"
 
 #include <QAbstractListModel>
-#include <vector>
+#include <memory>
+#include <string_view>
 
-// The rows of a file list: one per listed name, kept as bytes and decoded when shown.
+// The rows of a file list: one per listed name, kept as bytes in the listing they come from
+// and decoded when shown.
 class FileListModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    explicit FileListModel(QObject *parent = nullptr);
 
     // Replaces every row at once (one model reset, however long the list).
-    void setNames(std::vector<std::string> names);
-    const std::vector<std::string> &names() const { return m_names; }
+    void setRows(std::shared_ptr<const ListedFiles> rows);
+    const ListedFiles &rows() const { return *m_rows; }
+    std::string_view name(std::size_t row) const { return m_rows->name(row); }
 
+    // Without asking rowCount() and columnCount() again: a view laying out a long list asks
+    // for every row's index.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<std::string> m_names;
+    std::shared_ptr<const ListedFiles> m_rows;
 };

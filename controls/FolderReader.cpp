@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <type_traits>
 
 namespace {
 
@@ -67,6 +66,9 @@ std::size_t expectedEntries(DIR *dir)
     return std::min(std::size_t(folder.st_size) / BytesPerEntry, MostReserved);
 }
 
+// Room set aside per expected entry for its name: more than most names need.
+constexpr std::size_t BytesPerName = 24;
+
 } // namespace
 
 FolderReader::FolderReader(OpenFolder openFolder, ReadEntry readEntry)
@@ -81,18 +83,21 @@ void FolderReader::checkFolder(const std::string &folder) const
         throw EInOutError(error);
 }
 
-std::vector<FolderEntry> FolderReader::entries(const std::string &folder,
-                                               const Progress &progress) const
+// Calls reserve(expected entries) once the folder is open, then add(name, kind) for each entry
+// kept.
+template <typename Reserve, typename Add>
+void FolderReader::enumerate(const std::string &folder, const Progress &progress, Reserve reserve,
+                             Add add) const
 {
     FolderHandle dir(m_openFolder(folder.c_str()));
     if (!dir) {
         const int error = errno;
         if (canEnterUnlisted(folder, error))
-            return {};
+            return;
         throw EInOutError(error);
     }
-    std::vector<FolderEntry> result;
-    result.reserve(expectedEntries(dir.get()));
+    reserve(expectedEntries(dir.get()));
+    std::size_t kept = 0;
     for (;;) {
         errno = 0;
         const dirent *entry = m_readEntry(dir.get());
@@ -101,14 +106,36 @@ std::vector<FolderEntry> FolderReader::entries(const std::string &folder,
         if (entry->d_name[0] == '.')
             continue;
         if (const auto kind = kindOf(dir.get(), *entry)) {
-            result.push_back({entry->d_name, *kind});
+            add(std::string_view(entry->d_name), *kind);
             if (progress)
-                progress(result.size());
+                progress(++kept);
         }
     }
     if (errno != 0)
         throw EInOutError(errno);
+}
+
+std::vector<FolderEntry> FolderReader::entries(const std::string &folder,
+                                               const Progress &progress) const
+{
+    std::vector<FolderEntry> result;
+    enumerate(
+        folder, progress, [&result](std::size_t expected) { result.reserve(expected); },
+        [&result](std::string_view name, EntryKind kind) {
+            result.push_back({std::string(name), kind});
+        });
     return result;
+}
+
+std::shared_ptr<FolderNames> FolderReader::listing(const std::string &folder,
+                                                   const Progress &progress) const
+{
+    auto names = std::make_shared<FolderNames>();
+    enumerate(
+        folder, progress,
+        [&names](std::size_t expected) { names->reserve(expected, expected * BytesPerName); },
+        [&names](std::string_view name, EntryKind kind) { names->add(name, kind); });
+    return names;
 }
 
 std::vector<std::string> FolderReader::readFiles(const std::string &folder, const QString &mask,
@@ -123,11 +150,9 @@ std::vector<std::string> FolderReader::readFolders(const std::string &folder,
     return selectFolders(entries(folder), order);
 }
 
-namespace {
-
-// Names are moved out of entries that may be changed, copied out of const ones.
-template <typename Entries>
-std::vector<std::string> matchingFiles(Entries &&entries, const QString &mask, NameOrder &order)
+// A name is moved out of its entry into the last of its rows.
+std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entries,
+                                                   const QString &mask, NameOrder &order)
 {
     const MaskMatcher matcher(mask);
     std::vector<std::string> listed;
@@ -136,29 +161,11 @@ std::vector<std::string> matchingFiles(Entries &&entries, const QString &mask, N
         if (entry.kind != EntryKind::File)
             continue;
         const int count = matcher.matchCount(entry.name);
-        for (int i = 0; i < count; ++i) {
-            if constexpr (std::is_const_v<std::remove_reference_t<decltype(entry)>>)
-                listed.push_back(entry.name);
-            else
-                listed.push_back(i + 1 < count ? entry.name : std::move(entry.name));
-        }
+        for (int i = 0; i < count; ++i)
+            listed.push_back(i + 1 < count ? entry.name : std::move(entry.name));
     }
     order.sort(listed);
     return listed;
-}
-
-} // namespace
-
-std::vector<std::string> FolderReader::selectFiles(std::vector<FolderEntry> entries,
-                                                   const QString &mask, NameOrder &order)
-{
-    return matchingFiles(entries, mask, order);
-}
-
-std::vector<std::string> FolderReader::selectCopiedFiles(const std::vector<FolderEntry> &entries,
-                                                         const QString &mask, NameOrder &order)
-{
-    return matchingFiles(entries, mask, order);
 }
 
 std::vector<std::string> FolderReader::selectFolders(const std::vector<FolderEntry> &entries,
@@ -171,4 +178,9 @@ std::vector<std::string> FolderReader::selectFolders(const std::vector<FolderEnt
     }
     order.sort(listed);
     return listed;
+}
+
+std::vector<std::string> FolderReader::selectFolders(const FolderNames &names, NameOrder &order)
+{
+    return names.foldersInOrder(order);
 }

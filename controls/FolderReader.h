@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/FolderNames.h"
 #include "controls/NameOrder.h"
 
 #include <QString>
@@ -10,18 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-enum class EntryKind { File, Folder };
-
-// A visible entry of a folder that a list may show; a link counts as what it points to.
-struct FolderEntry
-{
-    std::string name;
-    EntryKind kind;
-};
-
-// One enumeration that several lists read at the same moment may share.
-using SharedListing = std::shared_ptr<std::vector<FolderEntry>>;
 
 // Reads folders for the lists with readdir, so names that are not valid UTF-8 are kept as
 // bytes. Hidden names, FIFOs, sockets, devices and dangling links are left out.
@@ -41,6 +30,9 @@ public:
     // be entered but not listed holds nothing.
     std::vector<FolderEntry> entries(const std::string &folder,
                                      const Progress &progress = {}) const;
+    // As above, packed, for lists to share.
+    std::shared_ptr<FolderNames> listing(const std::string &folder,
+                                         const Progress &progress = {}) const;
     // Throws EInOutError when the folder cannot be entered.
     void checkFolder(const std::string &folder) const;
 
@@ -52,13 +44,15 @@ public:
 
     static std::vector<std::string> selectFiles(std::vector<FolderEntry> entries,
                                                 const QString &mask, NameOrder &order);
-    // As above, copying the names: the listing may still be read by another list.
-    static std::vector<std::string> selectCopiedFiles(const std::vector<FolderEntry> &entries,
-                                                      const QString &mask, NameOrder &order);
     static std::vector<std::string> selectFolders(const std::vector<FolderEntry> &entries,
                                                   NameOrder &order);
+    static std::vector<std::string> selectFolders(const FolderNames &names, NameOrder &order);
 
 private:
+    template <typename Reserve, typename Add>
+    void enumerate(const std::string &folder, const Progress &progress, Reserve reserve,
+                   Add add) const;
+
     OpenFolder m_openFolder;
     ReadEntry m_readEntry;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -203,7 +204,10 @@ private:
 
 NameOrder::NameOrder(const QLocale &locale, std::size_t capacity)
     : m_keys(locale), m_capacity(capacity)
-{}
+{
+    static std::atomic<std::uint64_t> made{0};
+    m_serial = ++made;
+}
 
 std::string_view NameOrder::nameOf(const Entry &entry) const
 {
@@ -225,9 +229,16 @@ bool NameOrder::before(std::uint32_t a, std::uint32_t b) const
 
 void NameOrder::sort(std::vector<std::string> &names)
 {
+    std::vector<std::uint32_t> from =
+        order(std::vector<std::string_view>(names.begin(), names.end()));
+    moveIntoPlace(names, from);
+}
+
+std::vector<std::uint32_t> NameOrder::order(const std::vector<std::string_view> &names)
+{
     ++m_sorts;
     const std::size_t count = names.size();
-    const auto nameAt = [&names](std::size_t i) -> std::string_view { return names[i]; };
+    const auto nameAt = [&names](std::size_t i) { return names[i]; };
     HashesAhead hashes(count, nameAt);
     std::vector<std::uint32_t> ids(count);
     std::size_t missing = 0, missingBytes = 0;
@@ -247,14 +258,62 @@ void NameOrder::sort(std::vector<std::string> &names)
         id = entry.rank;
     }
     std::vector<std::uint32_t> from = byPlace(places, m_order.size());
-    moveIntoPlace(names, from);
     if (m_entries.size() > m_capacity)
         dropUnseen();
+    return from;
+}
+
+std::vector<std::uint32_t>
+NameOrder::orderWithoutKeeping(const std::vector<std::string_view> &names)
+{
+    std::string keys;
+    std::size_t bytes = 0;
+    for (const std::string_view name : names)
+        bytes += name.size();
+    keys.reserve(3 * bytes + 16 * names.size());
+    std::vector<std::uint32_t> ends;
+    ends.reserve(names.size());
+    for (const std::string_view name : names) {
+        m_keys.appendKey(name, keys);
+        ends.push_back(std::uint32_t(keys.size()));
+    }
+    m_keysMade += names.size();
+    std::vector<KeyItem> items;
+    items.reserve(names.size());
+    const auto *start = reinterpret_cast<const unsigned char *>(keys.data());
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        const std::uint32_t from = i == 0 ? 0 : ends[i - 1];
+        items.push_back({start + from, ends[i] - from, i, 0});
+        loadWindow(items.back(), 0);
+    }
+    ends = {};
+    sortKeys(items.data(), items.data() + items.size(), 0,
+             [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
+    std::vector<std::uint32_t> from;
+    from.reserve(items.size());
+    for (const KeyItem &item : items)
+        from.push_back(item.id);
+    return from;
+}
+
+bool NameOrder::before(std::string_view a, std::string_view b) const
+{
+    SortKeyMaker::Text first(a), second(b);
+    const int byKey = m_keys.compare(first, second);
+    return byKey != 0 ? byKey < 0 : a < b;
+}
+
+NameOrder::Ends NameOrder::ends(const std::vector<std::string_view> &names, std::size_t count) const
+{
+    return ends(
+        names.size(), [&names](std::size_t i) { return names[i]; },
+        [](std::size_t) { return false; }, count);
 }
 
 // Room for all of them is made at once; a name twice among them is added once.
-void NameOrder::addMissing(const std::vector<std::string> &names, std::vector<std::uint32_t> &ids,
-                           std::size_t missing, std::size_t missingBytes)
+void NameOrder::addMissing(const std::vector<std::string_view> &names,
+                           std::vector<std::uint32_t> &ids, std::size_t missing,
+                           std::size_t missingBytes)
 {
     m_entries.reserve(m_entries.size() + missing);
     m_bytes.reserve(m_bytes.size() + 3 * missingBytes + 16 * missing);

@@ -69,7 +69,16 @@ private:
 
 } // namespace
 
-TDirectoryListBox::TDirectoryListBox(QWidget *parent) : TDirectoryListBox(nullptr, parent) {}
+TDirectoryListBox::TDirectoryListBox(QWidget *parent) : TDirectoryListBox(SharedListing(), parent)
+{}
+
+TDirectoryListBox::TDirectoryListBox(
+    const std::shared_ptr<std::vector<FolderEntry>> &workingFolderEntries, QWidget *parent)
+    : TDirectoryListBox(workingFolderEntries
+                            ? std::make_shared<const FolderNames>(*workingFolderEntries)
+                            : SharedListing(),
+                        parent)
+{}
 
 TDirectoryListBox::TDirectoryListBox(SharedListing workingFolderEntries, QWidget *parent)
     : QListWidget(parent), m_order(std::make_shared<NameOrder>()), m_folder(startFolder())
@@ -202,7 +211,7 @@ void TDirectoryListBox::moveTo(std::string folder, std::vector<std::string> subf
 // One enumeration serves this list and, at the same moment, its file list.
 std::vector<std::string> TDirectoryListBox::readSubfolders(const std::string &folder)
 {
-    return takeSubfolders(std::make_shared<std::vector<FolderEntry>>(m_reader.entries(folder)));
+    return takeSubfolders(m_reader.listing(folder));
 }
 
 std::vector<std::string> TDirectoryListBox::takeSubfolders(SharedListing entries)
@@ -220,22 +229,24 @@ void TDirectoryListBox::offerListing()
     m_fileList->offerListing(m_folder, std::move(m_listing));
 }
 
+// The style's two folder icons are made once for all entries.
 void TDirectoryListBox::rebuild()
 {
     clear();
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     const std::vector<FolderStep> chain = folderChain(m_folder);
     for (std::size_t depth = 0; depth < chain.size(); ++depth)
-        addEntry(shownName(chain[depth].name), chain[depth].path, int(depth), true);
+        addEntry(openIcon, shownName(chain[depth].name), chain[depth].path, int(depth));
     for (const std::string &sub : m_subfolders)
-        addEntry(shownName(sub), joinPath(m_folder, sub), int(chain.size()), false);
+        addEntry(closedIcon, shownName(sub), joinPath(m_folder, sub), int(chain.size()));
     setCurrentRow(int(chain.size()) - 1);
 }
 
-void TDirectoryListBox::addEntry(const QString &text, const std::string &path, int depth, bool open)
+void TDirectoryListBox::addEntry(const QIcon &icon, const QString &text, const std::string &path,
+                                 int depth)
 {
-    auto *entry = new QListWidgetItem(
-        style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon), text,
-        this);
+    auto *entry = new QListWidgetItem(icon, text, this);
     entry->setData(PathRole, QByteArray::fromStdString(path));
     entry->setData(DepthRole, depth);
 }

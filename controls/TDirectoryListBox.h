@@ -24,6 +24,9 @@ public:
     // Built from the working folder's entries as enumerated just now, which other lists starting
     // there at the same moment may share; its file list reads them too.
     explicit TDirectoryListBox(SharedListing workingFolderEntries, QWidget *parent = nullptr);
+    explicit TDirectoryListBox(
+        const std::shared_ptr<std::vector<FolderEntry>> &workingFolderEntries,
+        QWidget *parent = nullptr);
 
     std::string Directory() const;
     // Moves to folder: no-op for an empty path or the one held (compared as bytes once "." and
@@ -62,7 +65,7 @@ private:
     std::vector<std::string> takeSubfolders(SharedListing entries);
     void offerListing();
     void rebuild();
-    void addEntry(const QString &text, const std::string &path, int depth, bool open);
+    void addEntry(const QIcon &icon, const QString &text, const std::string &path, int depth);
 
     FolderReader m_reader;
     std::shared_ptr<NameOrder> m_order;

@@ -7,11 +7,13 @@
 #include "controls/FolderPath.h"
 #include "controls/HandlerGuard.h"
 #include "controls/ListBoxLook.h"
+#include "controls/NameCollation.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +21,8 @@ namespace {
 constexpr std::size_t BusyThreshold = 100;
 // The height of a row in the window's font.
 constexpr int ItemHeight = 13;
+// The fewest rows a long list sorts before it first shows.
+constexpr std::size_t LeadingRows = 64;
 
 bool isMouseEvent(const QEvent *event)
 {
@@ -86,19 +90,19 @@ int TFileListBox::count() const
 
 QString TFileListBox::itemText(int index) const
 {
-    return decodedName(m_model->names().at(std::size_t(index)));
+    return decodedName(m_model->name(std::size_t(index)));
 }
 
 std::string TFileListBox::itemName(int index) const
 {
-    return m_model->names().at(std::size_t(index));
+    return std::string(m_model->name(std::size_t(index)));
 }
 
 int TFileListBox::indexOf(const QString &text) const
 {
-    const auto &names = m_model->names();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (decodedName(names[i]).compare(text, Qt::CaseInsensitive) == 0)
+    const ListedFiles &rows = m_model->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (decodedName(rows.name(i)).compare(text, Qt::CaseInsensitive) == 0)
             return int(i);
     }
     return -1;
@@ -132,10 +136,11 @@ std::string TFileListBox::FileName() const
 
 std::vector<std::string> TFileListBox::fullPaths() const
 {
+    const ListedFiles &rows = m_model->rows();
     std::vector<std::string> paths;
-    paths.reserve(m_model->names().size());
-    for (const auto &entry : m_model->names())
-        paths.push_back(joinPath(m_folder, entry));
+    paths.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        paths.push_back(joinPath(m_folder, std::string(rows.name(i))));
     return paths;
 }
 
@@ -158,9 +163,9 @@ void TFileListBox::setFolderReader(FolderReader reader)
     m_reader = std::move(reader);
 }
 
-void TFileListBox::offerListing(const std::string &folder, std::vector<FolderEntry> entries)
+void TFileListBox::offerListing(const std::string &folder, const std::vector<FolderEntry> &entries)
 {
-    offerListing(folder, std::make_shared<std::vector<FolderEntry>>(std::move(entries)));
+    offerListing(folder, std::make_shared<const FolderNames>(entries));
 }
 
 void TFileListBox::offerListing(const std::string &folder, SharedListing entries)
@@ -209,6 +214,7 @@ void TFileListBox::focusOutEvent(QFocusEvent *event)
 void TFileListBox::paintEvent(QPaintEvent *event)
 {
     QListView::paintEvent(event);
+    completeSoon();
     if (!hasFocus() || currentIndex().isValid())
         return;
     QStyleOptionFocusRect option;
@@ -240,30 +246,32 @@ void TFileListBox::read(const std::string &folder)
     BusyCursor busy;
     if (!m_order)
         m_order = std::make_shared<NameOrder>();
-    auto names = select(folder, busy);
+    SharedListing names = FolderNames::share(folder, listing(folder, busy));
+    // Rows beyond those a list of this height shows wait until they are needed or the list
+    // has been painted.
+    const std::size_t leadingRows =
+        std::max<std::size_t>(LeadingRows, std::size_t(2 * (height() / ItemHeight + 1)));
+    auto rows = ListedFiles::select(std::move(names), m_mask, m_order, leadingRows);
     m_folder = folder;
-    m_model->setNames(std::move(names));
+    m_model->setRows(std::move(rows));
     scrollToTop();
     m_read = true;
     report();
 }
 
-std::vector<std::string> TFileListBox::select(const std::string &folder, BusyCursor &busy)
+// The offered listing, else a new enumeration.
+SharedListing TFileListBox::listing(const std::string &folder, BusyCursor &busy)
 {
     if (SharedListing offered = takeOffered(folder)) {
         m_reader.checkFolder(folder);
         if (offered->size() >= BusyThreshold)
             busy.activate();
-        // The last list to read the listing may take its names.
-        if (offered.use_count() == 1)
-            return FolderReader::selectFiles(std::move(*offered), m_mask, *m_order);
-        return FolderReader::selectCopiedFiles(*offered, m_mask, *m_order);
+        return offered;
     }
-    auto entries = m_reader.entries(folder, [&busy](std::size_t kept) {
+    return m_reader.listing(folder, [&busy](std::size_t kept) {
         if (kept >= BusyThreshold)
             busy.activate();
     });
-    return FolderReader::selectFiles(std::move(entries), m_mask, *m_order);
 }
 
 SharedListing TFileListBox::takeOffered(const std::string &folder)
@@ -271,6 +279,22 @@ SharedListing TFileListBox::takeOffered(const std::string &folder)
     if (m_offeredFolder != folder)
         return {};
     return std::move(m_offered);
+}
+
+// The rest of a long list is sorted once control returns to the event loop, after the paint
+// that showed its first rows; the program is busy meanwhile, as while it reads.
+void TFileListBox::completeSoon()
+{
+    if (m_completing || m_model->rows().isComplete())
+        return;
+    m_completing = true;
+    QTimer::singleShot(0, this, [this] {
+        m_completing = false;
+        if (m_model->rows().isComplete())
+            return;
+        const BusyCursor busy(true);
+        runHandler([this] { m_model->rows().complete(); });
+    });
 }
 
 void TFileListBox::report()

@@ -20,6 +20,11 @@ class FileListModel;
 // the first read happens when the list is first shown (before its window appears) or at
 // ensureRead(), whichever comes first, and fires changed() like every read. Connect to
 // changed() before that. Until then setDirectory() and setMask() only store their value.
+//
+// Lists that show the same folder share one listing of it, and its files' order once sorted:
+// another mask sorts nothing again. A long list whose order is not known yet is shown with
+// its first rows before the rest is sorted, which happens right after that paint (or at the
+// first need of another row); its rows are those of the whole sort either way.
 class TFileListBox : public QListView
 {
     Q_OBJECT
@@ -68,8 +73,8 @@ public:
     // that folder uses them instead of enumerating it again, if it comes before control returns
     // to the event loop. The list still enters the folder itself. Then they lapse, so a read
     // never shows an old listing.
-    void offerListing(const std::string &folder, std::vector<FolderEntry> entries);
-    // As above, for a listing other lists may read too: the names are copied while they do.
+    void offerListing(const std::string &folder, const std::vector<FolderEntry> &entries);
+    // As above, for a listing other lists may read too.
     void offerListing(const std::string &folder, SharedListing entries);
     // The order reads sort by, shared with other lists so names met by one cost the others no
     // collation work. A list given none makes its own at its first read.
@@ -89,8 +94,9 @@ protected:
 
 private:
     void read(const std::string &folder);
-    std::vector<std::string> select(const std::string &folder, BusyCursor &busy);
+    SharedListing listing(const std::string &folder, BusyCursor &busy);
     SharedListing takeOffered(const std::string &folder);
+    void completeSoon();
     void report();
     void reportIfMoved();
 
@@ -104,4 +110,5 @@ private:
     int m_lastReported = -1;
     bool m_firstReadTried = false; // the first read has been tried
     bool m_read = false;
+    bool m_completing = false; // the rest of the rows is to be sorted
 };

@@ -147,8 +147,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), m_nameOrder(std::make_shared<
 
     // Both panes start in the start folder at the same moment: one enumeration serves both.
     // Every later read enumerates afresh.
-    SharedListing startEntries =
-        std::make_shared<std::vector<FolderEntry>>(FolderReader().entries(startFolder()));
+    SharedListing startEntries = FolderReader().listing(startFolder());
     // Creation order is stacking order: Edit_Mask lies over RGroup, BitBtn1 over both panes.
     std::tie(GBox1, DCBox1, DLBox1, FLBox1, Edit1, Lab1) =
         createPane(1, 12, QStringLiteral("   Откуда   "), startEntries);
@@ -451,8 +450,7 @@ void TForm1::showFileListMenu(TFileListBox *list, const QPoint &position)
 void TForm1::rereadLists()
 {
     if (FLBox1->Directory() == FLBox2->Directory()) {
-        SharedListing listing =
-            std::make_shared<std::vector<FolderEntry>>(FolderReader().entries(FLBox1->Directory()));
+        SharedListing listing = FolderReader().listing(FLBox1->Directory());
         FLBox1->offerListing(FLBox1->Directory(), listing);
         FLBox2->offerListing(FLBox2->Directory(), std::move(listing));
     }

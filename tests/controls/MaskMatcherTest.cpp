@@ -2,7 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/MaskMatcher.h"
 
+#include <QList>
+#include <QString>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 namespace {
@@ -121,5 +124,66 @@ INSTANTIATE_TEST_SUITE_P(
                  .file = "\xf0\x9f\x98\x80.txt",
                  .expected = 1}),
     [](const auto &info) { return info.param.name; });
+
+// The plain wildcard match a mask's piece means: a star takes any run of characters, found by
+// letting the last star take one more character at each mismatch.
+bool plainMatch(std::u32string_view pattern, std::u32string_view text)
+{
+    const auto none = std::u32string_view::npos;
+    std::size_t p = 0, t = 0, starP = none, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == U'*') {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (starP != none) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == U'*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::u32string ucs4(const QString &text)
+{
+    const QList<uint> units = text.toUcs4();
+    return std::u32string(units.begin(), units.end());
+}
+
+// Random one-piece masks of stars, question marks, dots and a few letters, against random
+// names of the same characters: whatever a mask's parts are, the match is the plain one.
+TEST(MaskMatcher, MatchesAsThePlainWildcardMatch)
+{
+    const std::vector<QString> maskUnits{"*", "?", ".", "a", "B", "b", "ф", "Ж"};
+    const std::vector<QString> nameUnits{".", "a", "A", "b", "ф", "Ф", "ж"};
+    std::mt19937 random(7);
+    const auto pick = [&random](const std::vector<QString> &from, int most) {
+        QString text;
+        for (int n = int(random() % std::uint32_t(most + 1)); n > 0; --n)
+            text += from[random() % from.size()];
+        return text;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const QString mask = pick(maskUnits, 6);
+        const QString name = pick(nameUnits, 7);
+        if (mask.isEmpty())
+            continue;
+        const std::u32string text = ucs4(name.toCaseFolded());
+        const std::u32string pattern = ucs4(mask.toCaseFolded());
+        const bool hasTail = mask.endsWith(QStringLiteral(".*"));
+        const bool expected =
+            plainMatch(pattern, text) ||
+            (hasTail &&
+             plainMatch(std::u32string_view(pattern).substr(0, pattern.size() - 2), text));
+        EXPECT_EQ(MaskMatcher(mask).matchCount(name.toStdString()), expected ? 1 : 0)
+            << mask.toStdString() << " against " << name.toStdString();
+    }
+}
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "controls/NameOrder.h"
 
 #include "controls/NameCollation.h"
+#include "controls/SortKeyMaker.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -193,6 +195,85 @@ TEST(NameOrder, OrdersVeryLongNames)
     }
     NameOrder order(locale);
     EXPECT_EQ(sortedBy(order, names), sortedByCollator(names, locale));
+}
+
+// The first rows and the last, found without keys, are those of the whole order: for mixed
+// names in each locale, with names twice, names whose bytes start with a byte order mark or
+// are not UTF-8, and asked for more rows than there are names.
+class NameOrderEnds : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(NameOrderEnds, AreTheFirstAndLastRowsOfTheWholeOrder)
+{
+    const QLocale locale(QString::fromLatin1(GetParam()));
+    for (const unsigned seed : {11u, 12u, 13u}) {
+        Names names = mixedNames(3000, seed);
+        names.insert(names.end(), names.begin(), names.begin() + 40);
+        for (const char *odd :
+             {"\xEF\xBB\xBF"
+              "bom.txt",
+              "\xEF\xBB\xBF",
+              "a\xED\xA0\x80"
+              "b",
+              "\xC0\xAF.txt", "\xF4\x90\x80\x80", "e\xCC\x88\xCC\xA3.txt", "Ё\xCC\xA3", "\xE2\x82"})
+            names.push_back(odd);
+        std::shuffle(names.begin(), names.end(), std::mt19937(seed));
+        const std::vector<std::string_view> views(names.begin(), names.end());
+        NameOrder order(locale);
+        const Names sorted = sortedBy(order, names);
+        for (const std::size_t count :
+             {std::size_t(0), std::size_t(1), std::size_t(64), names.size() + 5}) {
+            SCOPED_TRACE(count);
+            const NameOrder::Ends ends = NameOrder(locale).ends(views, count);
+            ASSERT_EQ(ends.leading.size(), std::min(count, names.size()));
+            for (std::size_t row = 0; row < ends.leading.size(); ++row)
+                EXPECT_EQ(names[ends.leading[row]], sorted[row]) << "row " << row;
+            EXPECT_EQ(names[ends.last], sorted.back());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NameOrderEnds,
+                         ::testing::Values("ru_RU", "en_US", "de_DE", "sv_SE", "C"));
+
+TEST(NameOrder, EndsOfNoNamesAndOneName)
+{
+    NameOrder order;
+    EXPECT_TRUE(order.ends({}, 64).leading.empty());
+    const NameOrder::Ends one = order.ends({"one"}, 64);
+    EXPECT_EQ(one.leading, std::vector<std::uint32_t>{0});
+    EXPECT_EQ(one.last, 0u);
+}
+
+// Comparing two names tells what comparing their keys does, whether their bytes are read as
+// they are (well-formed UTF-8) or decoded first.
+TEST(SortKeyMaker, ComparesAsTheKeysDo)
+{
+    for (const char *localeName : {"ru_RU", "en_US", "C"}) {
+        SCOPED_TRACE(localeName);
+        const SortKeyMaker keys{QLocale(QString::fromLatin1(localeName))};
+        Names names = mixedNames(400, 21);
+        for (const char *odd : {"\xEF\xBB\xBF"
+                                "a",
+                                "a", "\xED\xA0\x80", "\xEF\xBF\xBD", "\xC0\xAF", "/",
+                                "\xF0\x9F\x98\x80", "\xF0\x9F\x98", "e\xCC\x81", "\xC3\xA9"})
+            names.push_back(odd);
+        std::vector<std::string> made;
+        for (const std::string &name : names) {
+            std::string key;
+            keys.appendKey(name, key);
+            made.push_back(key);
+        }
+        const auto sign = [](int value) { return (value > 0) - (value < 0); };
+        for (std::size_t a = 0; a < names.size(); a += 3) {
+            for (std::size_t b = 0; b < names.size(); b += 7) {
+                SortKeyMaker::Text first(names[a]), second(names[b]);
+                EXPECT_EQ(keys.compare(first, second), sign(made[a].compare(made[b])))
+                    << names[a] << " against " << names[b];
+            }
+        }
+    }
 }
 
 TEST(NameOrder, SortsNothingAndOneName)

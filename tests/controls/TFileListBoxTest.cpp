@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TFileListBox.h"
 
+#include "controls/NameOrder.h"
 #include "controls/TDirectoryListBox.h"
 #include "support/BoxAnswerer.h"
 #include "support/CaseName.h"
@@ -466,6 +467,47 @@ TEST(TFileListBox, AResetOfALongListMeasuresAndPaintsOnlyRowsInView)
     QCoreApplication::processEvents();
     EXPECT_EQ(list.count(), 3000);
     EXPECT_LT(delegate->asked, 100);
+}
+
+// A list too long to sort before it first shows paints the rows the whole sort gives, and its
+// other rows are those of the whole sort too.
+TEST(TFileListBox, ALongListShowsTheRowsOfTheWholeSortFromItsFirstPaint)
+{
+    class RecordingDelegate : public QStyledItemDelegate
+    {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        void paint(QPainter *painter, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) const override
+        {
+            painted.emplace(index.row(), index.data().toString());
+            QStyledItemDelegate::paint(painter, option, index);
+        }
+        mutable std::map<int, QString> painted;
+    };
+    TempFolder folder;
+    std::vector<std::string> names;
+    for (int i = 0; i < 6000; ++i) {
+        const char *stems[] = {"IMG_", "Фото_", "img_", "Отчёт "};
+        names.push_back(stems[i % 4] + std::to_string((i * 7919) % 6000) + ".jpg");
+        folder.write(names.back());
+    }
+    NameOrder(QLocale("ru_RU")).sort(names);
+    TFileListBox list;
+    list.setNameOrder(std::make_shared<NameOrder>(QLocale("ru_RU")));
+    auto *delegate = new RecordingDelegate(&list);
+    list.setItemDelegate(delegate);
+    list.resize(148, 69);
+    list.setDirectory(folder.path());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->painted.empty(); }));
+    for (const auto &[row, text] : delegate->painted)
+        EXPECT_EQ(text, QString::fromStdString(names[std::size_t(row)])) << "row " << row;
+    std::vector<QString> expected;
+    for (const std::string &name : names)
+        expected.push_back(QString::fromStdString(name));
+    EXPECT_EQ(textsOf(list), expected);
 }
 
 struct ShowsTheBusyCursorWhileReadingALongFolderCase
