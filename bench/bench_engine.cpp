@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run against raw system-call loops, each pair measured in the same iteration on
 // identical freshly made folders (creation and removal not timed). Each case reports
-// "ratio" = the engine's time / the baseline's time. Runs write their journal and trash
-// replaced files in a scratch home (HOME and the XDG folders point there), never the user's.
-// The move across volumes goes to an ext4 image mounted in a private mount namespace where
+// "ratio" = the engine's time / the baseline's time. Runs write their journal, keep their history
+// and trash replaced files in a scratch home (HOME and the XDG folders point there), never the
+// user's. The move across volumes goes to an ext4 image mounted in a private mount namespace where
 // the bench may mount one (as root), else to a tmpfs, else it is skipped; it says which.
 #include "engine/history/RunUndo.h"
 #include "engine/journal/RunJournal.h"
@@ -155,13 +155,10 @@ TBatchSettings settingsFor(const std::string &destination, const char *prefix, i
     return settings;
 }
 
-// A run with its journal, as the run benches have always measured it; what keeping it for an
-// undo adds is measured on its own (BM_HistoryKeptByARun).
-void runJournalled(const TBatchSettings &settings, const std::vector<std::string> &sources)
+// A run as the window starts it: with its journal, and kept for an undo once it ends.
+void runAsTheWindowDoes(const TBatchSettings &settings, const std::vector<std::string> &sources)
 {
-    PosixFileSystem fs;
-    PosixRunSession session(fs, false);
-    RunBatch(settings, sources, fs, session);
+    RunBatch(settings, sources);
 }
 
 // Engine and baseline times of each iteration. The ratio reported is the median of the
@@ -194,33 +191,39 @@ struct Totals
     }
 };
 
-// Baseline for the in-place cases: one rename(2) per file to a fresh name.
-double baselineRenames(int count)
+// Baseline: one rename(2) per file to a fresh name, into a folder of its own where asked.
+double baselineRenames(int count, bool intoSubfolder)
 {
     ScratchFolder folder;
     const auto sources = numberedPaths(folder.path(), "f", count);
     createFiles(sources, 0);
-    const auto targets = numberedPaths(folder.path(), "g", count);
+    const auto destination = folder.path() + (intoSubfolder ? "/to" : "");
+    std::filesystem::create_directory(destination);
+    const auto targets = numberedPaths(destination, "g", count);
     return timed([&] { rawRenameLoop(sources, targets); });
 }
 
-// Renames empty files in place; start 1 over files numbered from 0 makes every target the
-// next file's source (a chain), a prefix of its own makes no collisions.
-void inPlaceMove(benchmark::State &state, const char *prefix, int start)
+// Renames empty files in place, or into a folder beside them on the same volume; start 1
+// over files numbered from 0 makes every target the next file's source (a chain), a prefix
+// of its own makes no collisions.
+void renameAll(benchmark::State &state, const char *prefix, int start, bool intoSubfolder = false)
 {
     const auto engineRun = [&] {
         ScratchFolder folder;
         const auto sources = numberedPaths(folder.path(), "f", manyFiles);
         createFiles(sources, 0);
-        const auto settings = settingsFor(folder.path(), prefix, start, manyFiles, true);
-        return timed([&] { runJournalled(settings, sources); });
+        const auto destination = folder.path() + (intoSubfolder ? "/to" : "");
+        std::filesystem::create_directory(destination);
+        const auto settings = settingsFor(destination, prefix, start, manyFiles, true);
+        return timed([&] { runAsTheWindowDoes(settings, sources); });
     };
+    const auto baseline = [&] { return baselineRenames(manyFiles, intoSubfolder); };
     Totals totals{manyFiles};
     bool engineFirst = true;
     for (auto _ : state) {
-        const double baselineBefore = engineFirst ? 0 : baselineRenames(manyFiles);
+        const double baselineBefore = engineFirst ? 0 : baseline();
         const double engine = engineRun();
-        totals.add(engine, engineFirst ? baselineRenames(manyFiles) : baselineBefore);
+        totals.add(engine, engineFirst ? baseline() : baselineBefore);
         state.SetIterationTime(engine);
         engineFirst = !engineFirst;
     }
@@ -229,12 +232,17 @@ void inPlaceMove(benchmark::State &state, const char *prefix, int start)
 
 void BM_MoveInPlaceNoCollisions(benchmark::State &state)
 {
-    inPlaceMove(state, "g", 0);
+    renameAll(state, "g", 0);
 }
 
 void BM_RenumberInPlaceByOne(benchmark::State &state)
 {
-    inPlaceMove(state, "f", 1);
+    renameAll(state, "f", 1);
+}
+
+void BM_MoveIntoAnotherFolder(benchmark::State &state)
+{
+    renameAll(state, "g", 0, true);
 }
 
 // Taking back a renumbering of 100,000 files in place, against the run itself.
@@ -296,7 +304,7 @@ void copyInto(benchmark::State &state, int count, std::size_t size)
     const auto engineRun = [&] {
         ScratchFolder destination;
         const auto settings = settingsFor(destination.path(), "g", 0, count, false);
-        return timed([&] { runJournalled(settings, sources); });
+        return timed([&] { runAsTheWindowDoes(settings, sources); });
     };
     const auto baselineRun = [&] {
         ScratchFolder destination;
@@ -341,7 +349,7 @@ void BM_PlanOnly(benchmark::State &state)
         PosixFileSystem fs;
         const double engine =
             timed([&] { benchmark::DoNotOptimize(PlanBatch(settings, sources, fs)); });
-        totals.add(engine, baselineRenames(manyFiles));
+        totals.add(engine, baselineRenames(manyFiles, false));
         state.SetIterationTime(engine);
     }
     totals.report(state);
@@ -415,7 +423,7 @@ void BM_MoveAcrossVolumesDurable(benchmark::State &state)
         const auto engineFolder = prepare("engine");
         const auto baselineFolder = prepare("baseline");
         const auto settings = settingsFor(engineFolder, "g", 0, acrossFiles, true);
-        const double engine = timed([&] { runJournalled(settings, sources); });
+        const double engine = timed([&] { runAsTheWindowDoes(settings, sources); });
         const auto targets = numberedPaths(baselineFolder, "g", acrossFiles);
         const double baseline = timed([&] {
             rawCopyLoop(rawSources, targets);
@@ -550,7 +558,7 @@ void BM_MoveInPlaceReplacingToTrash(benchmark::State &state)
         const auto unrelated = prepare(baselineFolder.path());
         const auto sources = numberedPaths(engineFolder.path(), "f", trashRunFiles);
         const auto settings = settingsFor(engineFolder.path(), "g", 0, trashRunFiles, true);
-        const double engine = timed([&] { runJournalled(settings, sources); });
+        const double engine = timed([&] { runAsTheWindowDoes(settings, sources); });
         const auto rawSources = numberedPaths(baselineFolder.path(), "f", trashRunFiles);
         const auto rawTargets = targetsIn(baselineFolder.path());
         const auto trashed = numberedPaths(baselineTrash.path(), "g", trashRunFiles / trashEvery);
@@ -581,6 +589,7 @@ BENCHMARK(BM_MoveInPlaceNoCollisions)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenumberInPlaceByOne)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveIntoAnotherFolder)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyLargeFiles)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySmallFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanOnly)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
