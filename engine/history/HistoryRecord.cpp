@@ -6,7 +6,9 @@
 #include "engine/journal/SealedText.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -14,13 +16,45 @@ namespace {
 constexpr std::string_view header = "QUILLORY-HISTORY";
 constexpr std::string_view trailer = "end\n";
 
-bool decodeLine(RecordReader &r, char tag, RunHistoryRecord &record)
+// What the lines before a file's line said: a file's source is a name in the sources'
+// folder, and its target the name the rule gives it.
+struct Decoding
+{
+    bool ruleRead = false;
+    std::optional<std::string> sourceFolder;
+};
+
+bool decodeFile(RecordReader &r, RunHistoryRecord &record, const Decoding &d)
+{
+    HistoryFile file;
+    file.position = r.number<std::size_t>();
+    const auto name = r.bytes();
+    file.left = r.identity();
+    // The position is checked before it numbers a name: the count bounds it.
+    if (!r.ok() || !d.ruleRead || !d.sourceFolder ||
+        file.position >= std::size_t(std::max(record.rule.Count, 0)))
+        return false;
+    file.source = *d.sourceFolder + std::string(name);
+    const auto number = record.rule.Start + std::int64_t(file.position);
+    file.target = record.destFolder + MakeNewFileName(record.rule, number, file.source);
+    record.files.push_back(std::move(file));
+    return r.endLine();
+}
+
+bool decodeLine(RecordReader &r, char tag, RunHistoryRecord &record, Decoding &d)
 {
     switch (tag) {
     case 'g':
         if (!r.rule(record.rule))
             return false;
         record.destFolder = r.bytes();
+        d.ruleRead = true;
+        return r.endLine();
+    case 'e':
+        record.endedNs = r.number<std::int64_t>();
+        return r.endLine();
+    case 's':
+        d.sourceFolder = r.bytes();
         return r.endLine();
     case 'f': {
         RecordedFolder folder{std::string(r.bytes()), {}};
@@ -28,15 +62,8 @@ bool decodeLine(RecordReader &r, char tag, RunHistoryRecord &record)
         record.folders.push_back(std::move(folder));
         return r.endLine();
     }
-    case 'p': {
-        HistoryFile file;
-        file.position = r.number<std::size_t>();
-        file.source = r.bytes();
-        file.target = r.bytes();
-        file.left = r.identity();
-        record.files.push_back(std::move(file));
-        return r.endLine();
-    }
+    case 'p':
+        return decodeFile(r, record, d);
     case 't': {
         HistoryTrashEntry trashed;
         trashed.position = r.number<std::size_t>();
@@ -62,11 +89,18 @@ bool decodeBody(std::string_view body, RunHistoryRecord &record)
     record.deleteSource = r.number<int>() != 0;
     if (!r.endLine())
         return false;
+    Decoding d;
     while (r.ok() && !r.atEnd()) {
-        if (!decodeLine(r, r.tag(), record))
+        if (!decodeLine(r, r.tag(), record, d))
             return false;
     }
     return r.ok();
+}
+
+bool allDifferent(std::vector<std::string_view> &names)
+{
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) == names.end();
 }
 
 // Positions ascend, each within the run, and no source or target is another file's too.
@@ -74,7 +108,9 @@ std::string_view filesFault(const RunHistoryRecord &record)
 {
     const auto count = std::size_t(std::max(record.rule.Count, 0));
     const auto sourceFolder = folderPrefix(record.files.front().source);
-    std::set<std::string_view> sources, targets;
+    std::vector<std::string_view> sources, targets;
+    sources.reserve(record.files.size());
+    targets.reserve(record.files.size());
     for (std::size_t i = 0; i < record.files.size(); ++i) {
         const auto &file = record.files[i];
         if (i > 0 && file.position <= record.files[i - 1].position)
@@ -90,11 +126,15 @@ std::string_view filesFault(const RunHistoryRecord &record)
             return why;
         if (!file.left.exists() || file.left.inode == 0)
             return "a file left with no identity";
-        if (!sources.insert(file.source).second)
-            return "two files from one source";
-        if (!targets.insert(file.target).second)
-            return "two files at one target";
+        if (!file.left.timesKnown() && record.endedNs <= 0)
+            return "a file known by its inode alone and no end to the run";
+        sources.push_back(file.source);
+        targets.push_back(file.target);
     }
+    if (!allDifferent(sources))
+        return "two files from one source";
+    if (!allDifferent(targets))
+        return "two files at one target";
     return {};
 }
 
@@ -117,7 +157,10 @@ std::string_view foldersFault(const RunHistoryRecord &record)
 
 std::string_view trashFault(const RunHistoryRecord &record, const TrashPlaces &trash)
 {
-    std::set<std::string_view> files;
+    if (record.trashed.empty())
+        return {};
+    std::unordered_set<std::string_view> files;
+    files.reserve(2 * record.files.size());
     for (const auto &file : record.files) {
         files.insert(file.source);
         files.insert(file.target);
@@ -143,23 +186,27 @@ std::string_view trashFault(const RunHistoryRecord &record, const TrashPlaces &t
 
 std::string EncodeHistoryRecordBody(const RunHistoryRecord &record)
 {
+    const auto sourceFolder =
+        record.files.empty() ? std::string_view{} : folderPrefix(record.files.front().source);
     std::string out;
-    std::size_t size = 128;
+    std::size_t size = 256 + record.destFolder.size() + sourceFolder.size();
     for (const auto &file : record.files)
-        size += 100 + file.source.size() + file.target.size();
+        size += 64 + file.source.size() - sourceFolder.size();
     out.reserve(size);
     RecordWriter w(out);
     w.tag('i').bytes(record.runId).number(int(record.deleteSource)).end();
     w.tag('g').rule(record.rule).bytes(record.destFolder).end();
+    w.tag('e').number(record.endedNs).end();
+    w.tag('s').bytes(sourceFolder).end();
     for (const auto &folder : record.folders)
         w.tag('f').bytes(folder.path).volume(folder.volume).end();
-    for (const auto &file : record.files)
-        w.tag('p')
-            .number(file.position)
-            .bytes(file.source)
-            .bytes(file.target)
-            .identity(file.left)
-            .end();
+    for (const auto &file : record.files) {
+        // A source outside the folder keeps its whole path, which the check then refuses.
+        std::string_view name = file.source;
+        if (name.starts_with(sourceFolder))
+            name.remove_prefix(sourceFolder.size());
+        w.tag('p').number(file.position).bytes(name).identity(file.left).end();
+    }
     for (const auto &t : record.trashed)
         w.tag('t').number(t.position).bytes(t.entry.infoPath).bytes(t.entry.filePath).end();
     out += trailer;

@@ -17,7 +17,10 @@ struct HistoryFile
     std::size_t position = 0; // the target is destFolder + the rule's name for Start + position
     std::string source;
     std::string target;
-    FileIdentity left; // the file at the target when the run ended
+    // The file at the target when the run ended. A file that a rename took there on its volume
+    // keeps the identity its folder's listing gave it (its inode alone): the run looked at it
+    // no more, and a later look tells it unchanged by a status change no later than endedNs.
+    FileIdentity left;
 };
 
 // An unrelated file that bore a target's name and went to the Trash; an undo brings it back
@@ -34,7 +37,8 @@ struct RunHistoryRecord
     std::string runId;
     bool deleteSource = true; // a move; a copy leaves its sources
     TNameRule rule;
-    std::string destFolder; // ends in "/"
+    std::string destFolder;   // ends in "/"
+    std::int64_t endedNs = 0; // the wall clock after the run's last file operation
     std::vector<RecordedFolder> folders;
     std::vector<HistoryFile> files; // by position, ascending
     std::vector<HistoryTrashEntry> trashed;
@@ -42,10 +46,11 @@ struct RunHistoryRecord
     bool empty() const { return files.empty() && trashed.empty(); }
 };
 
-inline constexpr int HistoryRecordVersion = 1;
+inline constexpr int HistoryRecordVersion = 2;
 
 // The same sealing as a run's journal (two copies, each under a header with its length and
-// checksum) under a header of its own, so that neither is ever read as the other.
+// checksum) under a header of its own, so that neither is ever read as the other. The sources
+// are kept as names in their one folder and the targets not at all: the rule gives each.
 std::string EncodeHistoryRecord(const RunHistoryRecord &record);
 // False for a text that holds no intact copy of a history record of this version.
 bool DecodeHistoryRecord(std::string_view text, RunHistoryRecord &record);

@@ -116,9 +116,20 @@ int RunHistory::save(const RunHistoryRecord &record)
     return 0;
 }
 
-// Whole under a hidden name, flushed, renamed (never over another record), and the folder
-// flushed: a record under its name is always complete, and none is left where this fails.
-int RunHistory::write(const RunHistoryRecord &record, const std::string &name)
+int RunHistory::update(const RunHistoryRecord &record)
+{
+    if (!HistoryRecordFault(record, m_trash).empty())
+        return EINVAL;
+    const auto kept = entries();
+    const auto it = std::find_if(kept.begin(), kept.end(),
+                                 [&record](const Entry &e) { return e.runId == record.runId; });
+    return it == kept.end() ? ENOENT : write(record, it->name, true);
+}
+
+// Whole under a hidden name, flushed, renamed (over another record only where it replaces
+// it), and the folder flushed: a record under its name is always complete, and none is left
+// where this fails.
+int RunHistory::write(const RunHistoryRecord &record, const std::string &name, bool replaces)
 {
     const auto partial = pathOf("." + record.runId + std::string(partialSuffix));
     const auto path = pathOf(name);
@@ -135,15 +146,17 @@ int RunHistory::write(const RunHistoryRecord &record, const std::string &name)
         error = errno;
     if (m_calls.close(fd) != 0 && !error)
         error = errno;
-    if (!error && m_calls.rename(partial.c_str(), path.c_str(), RENAME_NOREPLACE) != 0)
+    if (!error &&
+        m_calls.rename(partial.c_str(), path.c_str(), replaces ? 0 : RENAME_NOREPLACE) != 0)
         error = errno;
     if (error) {
         m_calls.unlink(partial.c_str());
         return error;
     }
-    // Unflushed, the name may not outlive a power cut: the save failed.
+    // Unflushed, the name may not outlive a power cut: the save failed. A record that replaced
+    // its older self stays: either is sound.
     error = SyncFolder(m_calls, m_folder);
-    if (error)
+    if (error && !replaces)
         m_calls.unlink(path.c_str());
     return error;
 }

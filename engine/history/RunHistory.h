@@ -37,6 +37,9 @@ public:
     [[nodiscard]] int newest(RunHistoryRecord &record);
     // Removes what a save of runId's record cut off left under its hidden name.
     void discardPartial(const std::string &runId);
+    // Replaces the record kept of record's run with record, as whole as a save; ENOENT when
+    // none is kept.
+    [[nodiscard]] int update(const RunHistoryRecord &record);
     // Removes the record of record's run, as after its undo; ENOENT when it is not kept.
     [[nodiscard]] int drop(const RunHistoryRecord &record);
     // The records kept, by their names alone: cheap enough to ask before every menu shows.
@@ -54,7 +57,7 @@ private:
     };
     std::vector<Entry> entries() const; // oldest first
     std::string pathOf(const std::string &name) const { return m_folder + "/" + name; }
-    int write(const RunHistoryRecord &record, const std::string &name);
+    int write(const RunHistoryRecord &record, const std::string &name, bool replaces = false);
     int read(const Entry &entry, RunHistoryRecord &record);
     void trim();
 

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -144,8 +145,9 @@ private:
         const auto results = ResumeRecordedRun(record, m_fs, complete, m_onProgress);
         m_complete = m_complete && complete;
         for (std::size_t j = 0; j < results.size(); ++j) {
-            if (results[j].outcome != FileOutcome::Moved &&
-                results[j].outcome != FileOutcome::LeftInPlace)
+            if (results[j].outcome == FileOutcome::Moved)
+                m_placed.emplace(record.targets[j], record.sourceIds[j]);
+            else if (results[j].outcome != FileOutcome::LeftInPlace)
                 m_stayed.push_back(record.sources[j]);
         }
     }
@@ -210,12 +212,17 @@ private:
                              RENAME_NOREPLACE) != 0)
                 continue;
             (void)m_fs.trash().release(trashed.entry);
+            if (FileIdentity back; m_fs.identify(it->target, back) == 0)
+                m_placed.emplace(it->target, back);
             m_restored.insert(std::string(folderOf(trashed.entry.filePath)));
             m_restored.insert(std::string(folderOf(trashed.entry.infoPath)));
         }
     }
 
 public:
+    // The files this undo put under their names, with what they are there.
+    const std::unordered_map<std::string, FileIdentity> &placed() const { return m_placed; }
+
     // The run's folders, the trashes written and the trashes left, flushed.
     bool flush()
     {
@@ -233,11 +240,22 @@ private:
     const RunHistoryRecord &m_history;
     PosixFileSystem &m_fs;
     std::vector<std::string> m_stayed;
+    std::unordered_map<std::string, FileIdentity> m_placed;
     std::unordered_set<std::string> m_restored;
     ProgressCallback m_onProgress;
     const bool m_resumed;
     bool m_complete = true;
 };
+
+std::size_t positionOf(const HistoryFile &file)
+{
+    return file.position;
+}
+
+std::size_t positionOf(std::size_t position)
+{
+    return position;
+}
 
 // The folders a run worked in, on the volumes it worked on; and the Trash entries where a
 // trash may lie.
@@ -269,6 +287,100 @@ void placeIdentities(RunHistoryRecord &history, PosixFileSystem &fs)
         history.files[k].left = moved.sourceIds[k];
 }
 
+// A move that renamed its file on its volume left the file its listing found: the run needs
+// no look at it. A move by a copy gave its file a new inode, which only a look tells.
+bool leftByRename(const RunRecord &record, std::size_t k, PosixFileSystem &fs, FileIdentity &left)
+{
+    const auto &source = record.sourceIds[k];
+    if (!record.deleteSource || fs.movesByCopy() > 0 || !source.exists() || source.timesKnown())
+        return false;
+    left = source;
+    return true;
+}
+
+// A change after the run must bear a later status time than endedNs. File systems stamp
+// changes by a coarse clock that may lag the precise one by a tick: once it has passed
+// endedNs, no change can be stamped at or before it.
+void awaitClockTick(const PosixCalls &calls, std::int64_t endedNs)
+{
+    for (int tries = 0; tries < 100; ++tries) {
+        const auto coarse = WallClockNs(calls, CLOCK_REALTIME_COARSE);
+        if (coarse == 0 || coarse > endedNs)
+            return;
+        const struct timespec pause
+        {
+            0, std::min<long>(endedNs - coarse + 1, 1000000)
+        };
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+std::int64_t changeTimeNs(const struct stat &st)
+{
+    return std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+// A file the run knew by its inode alone is the one the run left while its status has not
+// changed since the run ended; it is then known by its size and time too, so that the undo's
+// own journal names it whole. The others stay, and so do the unrelated files they replaced.
+// Returns the targets of those that stay; nothing where a volume of the run is away.
+std::optional<std::vector<std::string>> firmIdentities(RunHistoryRecord &history,
+                                                       PosixFileSystem &fs)
+{
+    RunRecord placed;
+    placed.folders = history.folders;
+    for (const auto &file : history.files)
+        placed.sourceIds.push_back(file.left);
+    if (!PlaceVolumes(placed, fs.calls()))
+        return std::nullopt;
+    std::vector<std::string> stayed;
+    std::vector<HistoryFile> files;
+    for (std::size_t k = 0; k < history.files.size(); ++k) {
+        auto &file = history.files[k];
+        const auto &id = placed.sourceIds[k];
+        struct stat st;
+        if (!file.left.timesKnown()) {
+            if (fs.calls().lstat(file.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                std::uint64_t(st.st_dev) != id.device || std::uint64_t(st.st_ino) != id.inode ||
+                changeTimeNs(st) > history.endedNs) {
+                stayed.push_back(std::move(file.target));
+                continue;
+            }
+            file.left.size = st.st_size;
+            file.left.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        }
+        files.push_back(std::move(file));
+    }
+    history.files = std::move(files);
+    std::erase_if(history.trashed, [&history](const HistoryTrashEntry &t) {
+        return !std::binary_search(
+            history.files.begin(), history.files.end(), t.position,
+            [](const auto &a, const auto &b) { return positionOf(a) < positionOf(b); });
+    });
+    return stayed;
+}
+
+// The run before knows the files it left by their inode alone, and this undo changed the
+// status of those it put back under their names; it tells the run before that they are the
+// files it left, by what they are now, so that its undo takes them back too.
+void settleOlder(RunHistory &kept, const std::unordered_map<std::string, FileIdentity> &placed)
+{
+    RunHistoryRecord older;
+    if (placed.empty() || kept.newest(older) != 0)
+        return;
+    bool settled = false;
+    for (auto &file : older.files) {
+        const auto it = placed.find(file.target);
+        if (file.left.timesKnown() || it == placed.end() || !it->second.timesKnown() ||
+            it->second.device != file.left.device || it->second.inode != file.left.inode)
+            continue;
+        file.left = it->second;
+        settled = true;
+    }
+    if (settled)
+        (void)kept.update(older);
+}
+
 std::vector<std::string> folderPaths(const RunHistoryRecord &history)
 {
     std::vector<std::string> paths;
@@ -293,6 +405,7 @@ UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJourna
     RunHistory kept(fs.calls(), trashPlaces(fs));
     if (undo.complete() && flushed) {
         (void)kept.drop(history);
+        settleOlder(kept, undo.placed());
         finished = journal.remove() == 0;
         if (finished)
             return report;
@@ -323,12 +436,30 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &c
     FolderLocks locks(fs.calls());
     if (const int error = locks.lock(RunJournalFolder(), folderPaths(record)))
         throw RunNotRecorded(error);
-    RunJournal journal(fs.calls(), JournalKind::Undo);
-    if (const int error =
-            journal.create(RunJournalFolder(), record.runId, EncodeHistoryRecord(record)))
-        throw RunNotRecorded(error);
-    bool finished = false;
-    return undoRecorded(std::move(record), fs, journal, onProgress, false, finished);
+    const auto files = record.files.size();
+    auto changed = firmIdentities(record, fs);
+    // A volume of the run is away: every file stays, and the run is kept to take back later.
+    if (!changed) {
+        UndoReport away{files, {}};
+        for (auto &file : record.files)
+            away.stayed.push_back(std::move(file.target));
+        return away;
+    }
+    UndoReport report{files, {}};
+    if (!record.files.empty()) {
+        RunJournal journal(fs.calls(), JournalKind::Undo);
+        if (const int error =
+                journal.create(RunJournalFolder(), record.runId, EncodeHistoryRecord(record)))
+            throw RunNotRecorded(error);
+        bool finished = false;
+        report = undoRecorded(std::move(record), fs, journal, onProgress, false, finished);
+        report.files = files;
+    } else {
+        (void)history.drop(record);
+    }
+    report.stayed.insert(report.stayed.begin(), std::make_move_iterator(changed->begin()),
+                         std::make_move_iterator(changed->end()));
+    return report;
 }
 
 void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
@@ -339,14 +470,17 @@ void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &re
     history.deleteSource = record.deleteSource;
     history.rule = record.rule;
     history.destFolder = record.destFolder;
+    history.endedNs = WallClockNs(fs.calls());
     history.folders = record.folders;
+    history.files.reserve(results.size());
     std::vector<char> done(results.size(), 0);
     for (std::size_t k = 0; k < results.size(); ++k) {
         const auto outcome = results[k].outcome;
         if (outcome != FileOutcome::Moved && outcome != FileOutcome::Copied)
             continue;
         FileIdentity left;
-        if (fs.identify(record.targets[k], left) != 0 || !left.exists())
+        if (!leftByRename(record, k, fs, left) &&
+            (fs.identify(record.targets[k], left) != 0 || !left.exists()))
             continue;
         done[k] = 1;
         history.files.push_back({k, record.sources[k], record.targets[k], left});
@@ -355,8 +489,11 @@ void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &re
         if (!u.error && u.position < done.size() && done[u.position])
             history.trashed.push_back({u.position, u.entry});
     }
+    if (history.endedNs <= 0)
+        return;
     RunHistory kept(fs.calls(), trashPlaces(fs));
     (void)kept.save(history);
+    awaitClockTick(fs.calls(), history.endedNs);
 }
 
 int RecoverCutOffUndos(const PosixCalls &calls)

@@ -120,8 +120,9 @@ std::string_view TargetFault(const TNameRule &rule, std::string_view destFolder,
     if (!isSingleName(baseName(target)))
         return "a target that is not a name";
     const auto name = MakeNewFileName(rule, number, source);
-    if (target.size() != destFolder.size() + name.size() || !target.starts_with(destFolder) ||
-        !target.ends_with(name))
+    // A prefix that holds a slash would lead the name out of the destination.
+    if (folderPrefix(target) != destFolder || target.size() != destFolder.size() + name.size() ||
+        !target.starts_with(destFolder) || !target.ends_with(name))
         return "a target that the settings do not name";
     return {};
 }

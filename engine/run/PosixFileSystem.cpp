@@ -285,6 +285,7 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
 int PosixFileSystem::moveAcross(const std::string &from, const std::string &to, Replace replace,
                                 const Staging &staging)
 {
+    ++m_movesByCopy;
     std::string temp = staging.temp;
     if (!staging.staged) {
         if (const int error = writeTemp(from, to, temp, true))

@@ -55,6 +55,8 @@ public:
     const PosixCalls &calls() const { return m_calls; }
     // Whether the volume holding path keeps inode numbers from one look to the next.
     bool keepsInodes(const std::string &path);
+    // How many moves went by a copy (or tried to): those give their file a new inode.
+    std::size_t movesByCopy() const { return m_movesByCopy; }
 
 private:
     struct Folder
@@ -116,4 +118,5 @@ private:
     std::unordered_map<std::string, Listing> m_listings;
     std::string_view m_lastListingPath;
     Listing *m_lastListing = nullptr;
+    std::size_t m_movesByCopy = 0;
 };

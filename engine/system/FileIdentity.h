@@ -17,6 +17,8 @@ struct FileIdentity
     bool folder = false;  // a folder (not recorded in a journal)
 
     bool exists() const { return size >= 0; }
+    // A listing gives a file's inode alone.
+    bool timesKnown() const { return size != 0 || mtimeNs != 0; }
     bool operator==(const FileIdentity &) const = default;
 };
 
@@ -30,8 +32,7 @@ inline bool SameFile(const FileIdentity &a, const FileIdentity &b, bool trustIno
         return false;
     const bool sameTimes = a.size == b.size && a.mtimeNs == b.mtimeNs;
     if (trustInodes && a.device == b.device) {
-        const bool timesKnown = (a.size != 0 || a.mtimeNs != 0) && (b.size != 0 || b.mtimeNs != 0);
-        return a.inode == b.inode && (!timesKnown || sameTimes);
+        return a.inode == b.inode && (!a.timesKnown() || !b.timesKnown() || sameTimes);
     }
     return sameTimes;
 }

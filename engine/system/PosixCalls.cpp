@@ -109,7 +109,8 @@ PosixCalls PosixCalls::system()
             .realpath = systemRealpath,
             .ioctl = systemIoctl,
             .kill = systemKill,
-            .now = systemNow};
+            .now = systemNow,
+            .clockGetTime = ::clock_gettime};
 }
 
 int WriteAll(const PosixCalls &calls, int fd, const void *data, std::size_t size)
@@ -135,6 +136,14 @@ int SyncFolder(const PosixCalls &calls, const std::string &folder)
     const int error = calls.fsync(fd) == 0 ? 0 : errno;
     calls.close(fd);
     return error;
+}
+
+std::int64_t WallClockNs(const PosixCalls &calls, clockid_t clock)
+{
+    struct timespec time;
+    if (calls.clockGetTime(clock, &time) != 0)
+        return 0;
+    return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 FolderVolume VolumeOf(const PosixCalls &calls, const std::string &folder)

@@ -5,6 +5,7 @@
 #include "engine/system/FileIdentity.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <dirent.h>
 #include <string>
@@ -48,6 +49,7 @@ struct PosixCalls
     // Whether a process lives: signal 0 only asks.
     int (*kill)(pid_t pid, int signal);
     time_t (*now)();
+    int (*clockGetTime)(clockid_t clock, struct timespec *time);
 
     static PosixCalls system();
 };
@@ -58,6 +60,10 @@ struct PosixCalls
 
 // Flushes a folder's entries (the names made, renamed or removed in it) through calls.
 [[nodiscard]] int SyncFolder(const PosixCalls &calls, const std::string &folder);
+
+// The wall clock in nanoseconds since the epoch, by clock (CLOCK_REALTIME or its coarse
+// kind); 0 where it cannot be read.
+std::int64_t WallClockNs(const PosixCalls &calls, clockid_t clock = CLOCK_REALTIME);
 
 // The volume a folder is on now; nothing known where it cannot be looked at.
 FolderVolume VolumeOf(const PosixCalls &calls, const std::string &folder);

@@ -65,7 +65,9 @@ PosixCalls CountedCalls::posix()
             .realpath = Counted<&PosixCalls::realpath>::call,
             .ioctl = Counted<&PosixCalls::ioctl>::call,
             .kill = Counted<&PosixCalls::kill>::call,
-            .now = Counted<&PosixCalls::now>::call};
+            .now = Counted<&PosixCalls::now>::call,
+            // Reading the clock changes nothing on disk either.
+            .clockGetTime = realPosix.clockGetTime};
 }
 
 void CountedCalls::reset(long killBefore)

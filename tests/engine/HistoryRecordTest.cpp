@@ -19,7 +19,7 @@ TEST(HistoryRecord, ReadsBackWhatItWrote)
 {
     const auto record = SampleHistory(places);
     const auto text = EncodeHistoryRecord(record);
-    EXPECT_TRUE(text.starts_with("QUILLORY-HISTORY 1 "));
+    EXPECT_TRUE(text.starts_with("QUILLORY-HISTORY 2 "));
     RunHistoryRecord read;
     ASSERT_TRUE(DecodeHistoryRecord(text, read));
     ExpectSameHistory(read, record);
@@ -71,14 +71,16 @@ struct BadText
 };
 
 const BadText badTexts[] = {
-    {.name = "another version", .from = "QUILLORY-HISTORY 1 ", .to = "QUILLORY-HISTORY 2 "},
-    {.name = "a journal's header", .from = "QUILLORY-HISTORY 1 ", .to = "QUILLORY-RUN 2 "},
+    {.name = "another version", .from = "QUILLORY-HISTORY 2 ", .to = "QUILLORY-HISTORY 1 "},
+    {.name = "a journal's header", .from = "QUILLORY-HISTORY 2 ", .to = "QUILLORY-RUN 2 "},
     {.name = "an unknown line", .from = "\nt 2 ", .to = "\nx 2 "},
     {.name = "an unknown extension kind", .from = " 7 4 0 0: ", .to = " 7 4 2 0: "},
     {.name = "a missing end", .from = "end\n", .to = "\n"},
     {.name = "a position that is no number", .from = "\np 0 ", .to = "\np x "},
     {.name = "a negative position", .from = "\np 0 ", .to = "\np -1 "},
-    {.name = "a name longer than the text", .from = "\np 0 17:", .to = "\np 0 99999:"},
+    {.name = "a name longer than the text", .from = "\np 0 7:", .to = "\np 0 99999:"},
+    {.name = "a position past the count", .from = "\np 3 ", .to = "\np 4 "},
+    {.name = "no sources' folder", .from = "\ns 10:/photos \xff/\n", .to = "\ne 5\n"},
 };
 
 class HistoryTextRefused : public testing::TestWithParam<BadText>
@@ -209,6 +211,22 @@ const BadRecord badRecords[] = {
     {.name = "a file left with no identity",
      .edit = [](RunHistoryRecord &r) { r.files[1].left = {}; },
      .fault = "a file left with no identity"},
+    {.name = "a file known by its inode alone and no end to the run",
+     .edit =
+         [](RunHistoryRecord &r) {
+             r.files[1].left.size = 0;
+             r.files[1].left.mtimeNs = 0;
+             r.endedNs = 0;
+         },
+     .fault = "a file known by its inode alone and no end to the run"},
+    {.name = "a target in the destination's parent",
+     .edit =
+         [](RunHistoryRecord &r) {
+             r.rule.Prefix = "../" + r.rule.Prefix;
+             for (auto &file : r.files)
+                 retarget(r, file);
+         },
+     .fault = "a target that the settings do not name"},
     {.name = "a file left with no inode",
      .edit = [](RunHistoryRecord &r) { r.files[1].left.inode = 0; },
      .fault = "a file left with no identity"},

@@ -19,14 +19,16 @@ inline RunHistoryRecord SampleHistory(const TrashPlaces &trash,
     record.rule = {
         .Prefix = "pic\n ", .Start = 7, .Count = 4, .ExtensionKind = ekSource, .CustomExt = ""};
     record.destFolder = "/other dir/\n/";
+    record.endedNs = 1700000001000000000;
     const std::string sourceFolder = "/photos \xff/";
     const std::string names[] = {"a\nb.JPG", "12:x", "\xff\xfe.jpg", "c d"};
     record.folders = {{sourceFolder, {2049, 77, 5}}, {record.destFolder, {2050, 0, 6}}};
     for (const std::size_t k : {0, 2, 3}) {
         const auto source = sourceFolder + names[k];
         const auto target = record.destFolder + MakeNewFileName(record.rule, 7 + k, source);
-        record.files.push_back(
-            {k, source, target, {2050, 100 + k, std::int64_t(k), 1700000000123456789}});
+        // The third is known by its inode alone, as a rename on its volume leaves it.
+        const std::int64_t mtime = k == 2 ? 0 : 1700000000123456789;
+        record.files.push_back({k, source, target, {2050, 100 + k, std::int64_t(k % 2), mtime}});
     }
     const auto volumeTrash = "/media/usb stick/.Trash-" + std::to_string(trash.uid);
     record.trashed = {
@@ -46,6 +48,7 @@ inline void ExpectSameHistory(const RunHistoryRecord &a, const RunHistoryRecord 
     EXPECT_EQ(a.rule.ExtensionKind, b.rule.ExtensionKind);
     EXPECT_EQ(a.rule.CustomExt, b.rule.CustomExt);
     EXPECT_EQ(a.destFolder, b.destFolder);
+    EXPECT_EQ(a.endedNs, b.endedNs);
     ASSERT_EQ(a.folders.size(), b.folders.size());
     for (std::size_t i = 0; i < a.folders.size(); ++i) {
         EXPECT_EQ(a.folders[i].path, b.folders[i].path);

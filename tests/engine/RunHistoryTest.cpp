@@ -5,6 +5,7 @@
 #include "HistorySample.h"
 #include "RecordText.h"
 #include "TrashSandbox.h"
+#include "core/Path.h"
 #include "engine/journal/RunJournal.h"
 #include "support/CaseName.h"
 
@@ -220,15 +221,18 @@ std::string changed(const std::string &text, const std::string &from, const std:
 }
 
 const BadFile badFiles[] = {
-    {.name = "a target that leaves the folder",
+    {.name = "a source that leaves the folder",
      .edit =
          [](const RunHistoryRecord &r, const std::string &text, const std::string &) {
-             return changed(text, bytes(r.files[1].target), bytes(r.destFolder + ".."));
+             const auto line = "\np " + std::to_string(r.files[1].position) + " ";
+             const std::string name(baseName(r.files[1].source));
+             return changed(text, line + bytes(name), line + bytes(".."));
          }},
-    {.name = "a target that the rule does not give",
+    {.name = "a prefix that leads out of the destination",
      .edit =
-         [](const RunHistoryRecord &r, const std::string &text, const std::string &home) {
-             return changed(text, bytes(r.files[1].target), bytes(home + "/.bashrc"));
+         [](const RunHistoryRecord &r, const std::string &text, const std::string &) {
+             return changed(text, "\ng " + bytes(r.rule.Prefix),
+                            "\ng " + bytes("../" + r.rule.Prefix));
          }},
     {.name = "a run id with a slash",
      .edit =
@@ -303,6 +307,9 @@ TEST_P(RefusedHistoryTest, IsSetAsideAndTheOlderOneRead)
     if (c.edit) {
         const auto bad = c.edit(record(2), text, home);
         ASSERT_NE(bad, text);
+        if (std::string_view(c.name) != "nothing") {
+            ASSERT_FALSE(bad.empty()) << "the edit found nothing to change";
+        }
         WriteFile(path, bad);
     } else {
         c.replace(path, pathOf(1), home);

@@ -189,6 +189,21 @@ TEST_F(UndoTest, LeavesChangedFilesAndTakenNamesAlone)
     EXPECT_FALSE(NewestUndo().has_value());
 }
 
+// Rewritten in place with its size, mode and time as they were, a file differs only by its
+// status time: it stays all the same.
+TEST_F(UndoTest, LeavesAFileRewrittenWithItsTimeRestored)
+{
+    WriteFile(src + "/a", "ca");
+    WriteFile(src + "/b", "cb");
+    MakeDiskRun(src, {"a", "b"}, dst, true).run();
+    WriteFile(dst + "/1", "xy");
+    const auto report = UndoNewestRun();
+    EXPECT_EQ(report.files, 2u);
+    EXPECT_EQ(report.stayed, std::vector<std::string>{dst + "/1"});
+    EXPECT_EQ(FilesIn(src), (Files{{"b", "cb"}}));
+    EXPECT_EQ(FilesIn(dst), (Files{{"1", "xy"}}));
+}
+
 // Undo after undo takes the runs back newest first.
 TEST_F(UndoTest, TwoUndosTakeBackTwoRuns)
 {
