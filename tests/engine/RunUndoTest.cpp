@@ -268,6 +268,27 @@ TEST_F(UndoTest, AMoveAcrossVolumesGoesBack)
     });
 }
 
+// On a volume that takes both cases for one name, a rename that changes only the case goes
+// back to the case it had.
+TEST_F(UndoTest, ACaseOnlyRenameOnExfatGoesBack)
+{
+    RunInPrivateMountNamespace([this] {
+        const auto volume = sandbox.folder("exfat");
+        if (const auto why = MountExfat(sandbox.root() + "/exfat.img", 8 << 20, volume);
+            !why.empty())
+            GTEST_SKIP() << why;
+        ScopedUnmount unmount(volume);
+        WriteFile(volume + "/IMG1.JPG", "c1");
+        WriteFile(volume + "/IMG2.JPG", "c2");
+        MakeDiskRun(volume, {"IMG1.JPG", "IMG2.JPG"}, volume, true, 1, "img").run();
+        ASSERT_EQ(FilesIn(volume), (Files{{"img1.jpg", "c1"}, {"img2.jpg", "c2"}}));
+        const auto report = UndoNewestRun();
+        EXPECT_EQ(report.files, 2u);
+        EXPECT_TRUE(report.stayed.empty());
+        EXPECT_EQ(FilesIn(volume), (Files{{"IMG1.JPG", "c1"}, {"IMG2.JPG", "c2"}}));
+    });
+}
+
 struct CutUndoCase
 {
     const char *name;
