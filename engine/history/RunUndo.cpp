@@ -10,6 +10,7 @@
 #include "engine/plan/RunPlan.h"
 #include "engine/recovery/RunRecovery.h"
 #include "engine/run/FolderLock.h"
+#include "engine/run/PlanInterpreter.h"
 #include "engine/run/PosixFileSystem.h"
 #include "engine/trash/TrashInfo.h"
 
@@ -63,6 +64,27 @@ RunRecord backRecord(const RunHistoryRecord &history, const std::vector<std::siz
     record.plan = PlanRun(sourceKeys, targetKeys, true);
     return record;
 }
+
+// An undo begun now has just found each of its files where the run left it, and nothing of
+// its own at the old names: a name taken since refuses the rename, and a file gone since
+// fails it.
+class JustFound : public FileWhereabouts
+{
+public:
+    JustFound(PosixFileSystem &fs, const RunRecord &record) : m_fs(fs), m_record(record) {}
+
+    bool atTarget(std::size_t, int) override { return false; }
+    bool atSource(std::size_t) override { return true; }
+    bool vanished(std::size_t i) override { return !m_fs.exists(m_record.sources[i]); }
+    bool targetNamesSource(std::size_t) override { return true; }
+    bool ringAtSources(const std::vector<std::size_t> &) override { return true; }
+    Aside aside(std::size_t) override { return Aside::Empty; }
+    Staging prepare(std::size_t i) override { return Staging{RunTempPath(m_record, i)}; }
+
+private:
+    PosixFileSystem &m_fs;
+    const RunRecord &m_record;
+};
 
 // Takes a run back from what its files are now, so that an undo cut off is finished by doing
 // it again: a file is acted on only while it is the file the run left.
@@ -142,7 +164,14 @@ private:
             return;
         const auto record = backRecord(m_history, moving, m_fs);
         bool complete = false;
-        const auto results = ResumeRecordedRun(record, m_fs, complete, m_onProgress);
+        std::vector<FileResult> results;
+        if (m_resumed) {
+            results = ResumeRecordedRun(record, m_fs, complete, m_onProgress);
+        } else {
+            JustFound where(m_fs, record);
+            results = PlanInterpreter(m_fs, record, where, m_onProgress).run();
+            complete = OutcomesFinal(results);
+        }
         m_complete = m_complete && complete;
         for (std::size_t j = 0; j < results.size(); ++j) {
             if (results[j].outcome == FileOutcome::Moved)
@@ -320,10 +349,32 @@ std::int64_t changeTimeNs(const struct stat &st)
     return std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
 
-// A file the run knew by its inode alone is the one the run left while its status has not
-// changed since the run ended; it is then known by its size and time too, so that the undo's
-// own journal names it whole. The others stay, and so do the unrelated files they replaced.
-// Returns the targets of those that stay; nothing where a volume of the run is away.
+// Whether the file at file's target is the one the run left (id: as recorded, its device as
+// the volume numbers it now), and then its identity whole. A file the run knew by its inode
+// alone is the one it left while its status has not changed since the run ended.
+bool stillLeft(const HistoryFile &file, const FileIdentity &id, std::int64_t endedNs,
+               bool trustInodes, PosixFileSystem &fs, FileIdentity &whole)
+{
+    // A link at the target is followed only where the run looked through it itself.
+    const auto look = id.timesKnown() ? fs.calls().stat : fs.calls().lstat;
+    struct stat st;
+    if (look(file.target.c_str(), &st) != 0 || (!id.timesKnown() && !S_ISREG(st.st_mode)))
+        return false;
+    const FileIdentity now{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
+                           std::int64_t(st.st_size),
+                           std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    if (id.timesKnown()) {
+        whole = file.left;
+        return SameFile(now, id, now.device != id.device || trustInodes);
+    }
+    whole = {file.left.device, file.left.inode, now.size, now.mtimeNs};
+    return now.device == id.device && now.inode == id.inode && changeTimeNs(st) <= endedNs;
+}
+
+// Looks at every file the run left before an undo begins: those that are still what the run
+// left them are then known whole, so that the undo's own journal names each whole, and the
+// undo acts on what it just found. The others stay, and so do the unrelated files they
+// replaced. Returns the targets of those that stay; nothing where a volume of the run is away.
 std::optional<std::vector<std::string>> firmIdentities(RunHistoryRecord &history,
                                                        PosixFileSystem &fs)
 {
@@ -333,22 +384,19 @@ std::optional<std::vector<std::string>> firmIdentities(RunHistoryRecord &history
         placed.sourceIds.push_back(file.left);
     if (!PlaceVolumes(placed, fs.calls()))
         return std::nullopt;
+    // Every target lies in the destination.
+    const bool trustInodes = fs.keepsInodes(history.destFolder + ".");
     std::vector<std::string> stayed;
     std::vector<HistoryFile> files;
+    files.reserve(history.files.size());
     for (std::size_t k = 0; k < history.files.size(); ++k) {
         auto &file = history.files[k];
-        const auto &id = placed.sourceIds[k];
-        struct stat st;
-        if (!file.left.timesKnown()) {
-            if (fs.calls().lstat(file.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-                std::uint64_t(st.st_dev) != id.device || std::uint64_t(st.st_ino) != id.inode ||
-                changeTimeNs(st) > history.endedNs) {
-                stayed.push_back(std::move(file.target));
-                continue;
-            }
-            file.left.size = st.st_size;
-            file.left.mtimeNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        FileIdentity whole;
+        if (!stillLeft(file, placed.sourceIds[k], history.endedNs, trustInodes, fs, whole)) {
+            stayed.push_back(std::move(file.target));
+            continue;
         }
+        file.left = whole;
         files.push_back(std::move(file));
     }
     history.files = std::move(files);
