@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,39 +29,37 @@ int PosixRunSession::begin(RunRecord &record)
     return m_journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record));
 }
 
-// A move stages its data only where its source lies on another volume than its target's
-// folder; a link on the target's volume moves by a rename, wherever its file lies.
+// A move stages its data only where its source lies on another volume than the destination;
+// a link on the destination's volume moves by a rename, wherever its file lies.
 void PosixRunSession::stage(const RunRecord &record, const std::vector<Staging> &staging)
 {
     m_staged.assign(record.sources.size(), 0);
-    std::map<std::string, dev_t, std::less<>> devices;
-    std::set<std::string> folders;
+    struct stat destination;
+    const bool destinationKnown = m_calls.stat(record.destFolder.c_str(), &destination) == 0;
+    if (record.deleteSource && !destinationKnown)
+        return;
+    bool written = false;
     for (std::size_t i = 0; i < staging.size(); ++i) {
         const auto &source = record.sourceIds[i];
         if (staging[i].temp.empty() || !source.exists())
             continue;
-        const std::string folder(folderOf(record.targets[i]));
         if (record.deleteSource) {
-            auto it = devices.find(folder);
-            struct stat st;
-            if (it == devices.end() && m_calls.stat(folder.c_str(), &st) == 0)
-                it = devices.emplace(folder, st.st_dev).first;
-            if (it == devices.end() || std::uint64_t(it->second) == source.device)
+            if (source.device == std::uint64_t(destination.st_dev))
                 continue;
             struct stat link;
             if (m_calls.lstat(record.sources[i].c_str(), &link) == 0 && S_ISLNK(link.st_mode) &&
-                link.st_dev == it->second)
+                link.st_dev == destination.st_dev)
                 continue;
         }
         std::string temp = staging[i].temp;
         if (m_fs.writeTemp(record.sources[i], record.targets[i], temp, false, &source) == 0) {
             m_staged[i] = 1;
-            folders.insert(folder);
+            written = true;
         }
     }
-    // One flush per volume instead of one per file; failing, the copies are made again one
-    // by one, each flushed on its own.
-    if (!folders.empty() && flushVolumes(folders) != 0)
+    // One flush of the destination's volume instead of one per file; failing, the copies are
+    // made again one by one, each flushed on its own.
+    if (written && flushVolumes({record.destFolder}) != 0)
         dropStaged(record);
 }
 
