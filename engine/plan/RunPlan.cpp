@@ -106,7 +106,7 @@ public:
         while (size < 2 * keys.size())
             size *= 2;
         m_slots.assign(size, {0, None});
-        m_mask = size - 1;
+        m_mask = std::uint32_t(size - 1);
     }
 
     // The first position whose key is key, after recording position when there was none.
@@ -137,21 +137,22 @@ public:
     }
 
 private:
+    // Eight bytes a slot: the table of a hundred thousand keys stays small in the cache.
     struct Slot
     {
-        std::size_t hash;
+        std::uint32_t hash;
         int position;
     };
 
-    static std::size_t hashOf(const NameKey &key)
+    static std::uint32_t hashOf(const NameKey &key)
     {
-        return std::hash<std::string_view>{}(key.name) ^
-               (std::size_t(key.folder) * 0x9e3779b97f4a7c15ull);
+        return std::uint32_t(std::hash<std::string_view>{}(key.name) ^
+                             (std::size_t(key.folder) * 0x9e3779b97f4a7c15ull));
     }
 
     const NameKeys &m_keys;
     std::vector<Slot> m_slots;
-    std::size_t m_mask = 0;
+    std::uint32_t m_mask = 0;
 };
 
 class Planner

@@ -55,28 +55,28 @@ public:
     // name must outlive the list.
     void add(std::uint32_t folder, std::string_view name)
     {
-        m_keys.push_back({folder, false, name.size(), name.data()});
+        m_keys.push_back({name.data(), 0, std::uint32_t(name.size()), folder});
     }
     void addCopy(std::uint32_t folder, std::string_view name)
     {
-        m_keys.push_back({folder, true, name.size(), nullptr, m_copies.size()});
+        m_keys.push_back({nullptr, m_copies.size(), std::uint32_t(name.size()), folder});
         m_copies += name;
     }
     std::size_t size() const { return m_keys.size(); }
     NameKey operator[](std::size_t i) const
     {
         const auto &k = m_keys[i];
-        return {k.folder, {k.copied ? m_copies.data() + k.offset : k.data, k.size}};
+        return {k.folder, {k.view ? k.view : m_copies.data() + k.offset, k.size}};
     }
 
 private:
+    // A view, or where that is null, a copy at offset in m_copies.
     struct Key
     {
+        const char *view;
+        std::size_t offset;
+        std::uint32_t size;
         std::uint32_t folder;
-        bool copied;
-        std::size_t size;
-        const char *data;
-        std::size_t offset = 0;
     };
     std::vector<Key> m_keys;
     std::string m_copies;
