@@ -55,6 +55,7 @@ void SealTextInPlace(std::string &text, std::string_view magic, int version)
     const auto bodySize = text.size();
     std::string header(magic);
     RecordWriter(header).number(version).number(bodySize).number(checksum(text)).end();
+    text.reserve(2 * (header.size() + bodySize));
     text.insert(0, header);
     text += header;
     text.append(text, header.size(), bodySize);
