@@ -178,17 +178,24 @@ bool consistent(const RunRecord &record)
     return true;
 }
 
-} // namespace
-
-namespace {} // namespace
-
-std::string EncodeRunRecordBody(const RunRecord &record)
+// About what the body takes, so that its buffer is reserved once: the numbers of a line
+// rarely take more than a few dozen digits.
+std::size_t bodySizeEstimate(const RunRecord &record)
 {
-    std::string out;
-    std::size_t size = 128 + record.plan.steps.size() * 16;
+    std::size_t size = 256 + record.destFolder.size() + record.plan.steps.size() * 16;
     for (std::size_t i = 0; i < record.sources.size(); ++i)
-        size += 80 + record.sources[i].size() + record.targets[i].size();
-    out.reserve(size);
+        size += 96 + baseName(record.sources[i]).size() + baseName(record.targets[i]).size();
+    for (const auto &folder : record.folders)
+        size += 96 + folder.path.size();
+    for (const auto &u : record.unrelated)
+        size += 128 + u.entry.infoPath.size() + u.entry.filePath.size();
+    for (const auto &ring : record.plan.rings)
+        size += 24 + ring.size() * 8;
+    return size;
+}
+
+void encodeBody(const RunRecord &record, std::string &out)
+{
     RecordWriter w(out);
     w.tag('i').bytes(record.runId).number(int(record.deleteSource));
     w.number(record.plan.groupCount).end();
@@ -207,6 +214,15 @@ std::string EncodeRunRecordBody(const RunRecord &record)
         w.end();
     }
     out += trailer;
+}
+
+} // namespace
+
+std::string EncodeRunRecordBody(const RunRecord &record)
+{
+    std::string out;
+    out.reserve(bodySizeEstimate(record));
+    encodeBody(record, out);
     return out;
 }
 
@@ -235,9 +251,15 @@ bool decodeBody(std::string_view body, RunRecord &record)
 
 } // namespace
 
+// A journal runs to megabytes: its body is written once, into the buffer that holds both
+// copies in the end.
 std::string EncodeRunRecord(const RunRecord &record)
 {
-    return SealRunRecord(EncodeRunRecordBody(record));
+    std::string text;
+    text.reserve(2 * (SealedHeaderRoom(header) + bodySizeEstimate(record)));
+    encodeBody(record, text);
+    SealTextInPlace(text, header, RunRecordVersion);
+    return text;
 }
 
 std::string SealRunRecord(std::string_view body)

@@ -35,17 +35,30 @@ bool openCopy(std::string_view text, std::string_view magic, int version,
 
 } // namespace
 
+std::size_t SealedHeaderRoom(std::string_view magic)
+{
+    // The version, the length and the checksum, each after a space, and the newline.
+    return magic.size() + 3 * 21 + 1;
+}
+
 std::string SealText(std::string_view magic, int version, std::string_view body)
 {
-    std::string copy(magic);
-    RecordWriter(copy).number(version).number(body.size()).number(checksum(body)).end();
     std::string out;
-    out.reserve(2 * (copy.size() + body.size()));
-    for (int n = 0; n < 2; ++n) {
-        out += copy;
-        out += body;
-    }
+    out.reserve(2 * (SealedHeaderRoom(magic) + body.size()));
+    out = body;
+    SealTextInPlace(out, magic, version);
     return out;
+}
+
+void SealTextInPlace(std::string &text, std::string_view magic, int version)
+{
+    const auto bodySize = text.size();
+    std::string header(magic);
+    RecordWriter(header).number(version).number(bodySize).number(checksum(text)).end();
+    text.reserve(2 * (header.size() + bodySize));
+    text.insert(0, header);
+    text += header;
+    text.append(text, header.size(), bodySize);
 }
 
 bool OpenSealedText(std::string_view text, std::string_view magic, int version,

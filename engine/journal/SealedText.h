@@ -145,6 +145,12 @@ private:
 // The body written twice, each copy under a header line "<magic> <version> <length>
 // <checksum>", so that one damaged place leaves the other copy to read.
 std::string SealText(std::string_view magic, int version, std::string_view body);
+// The same for a body written into text, sealed in that one buffer: a text of many megabytes
+// is neither copied to a second buffer nor held twice over. Room for the second copy reserved
+// beforehand saves a reallocation.
+void SealTextInPlace(std::string &text, std::string_view magic, int version);
+// The most that one copy's header line takes beside its body.
+std::size_t SealedHeaderRoom(std::string_view magic);
 // Hands read the body of each intact copy of this magic and version in turn, until read takes
 // one; false when none is taken.
 bool OpenSealedText(std::string_view text, std::string_view magic, int version,

@@ -3,8 +3,8 @@
 #include "engine/plan/BatchPlan.h"
 
 #include "core/Path.h"
-#include "engine/run/FileSystem.h"
 #include "engine/plan/TempName.h"
+#include "engine/run/FileSystem.h"
 
 #include <algorithm>
 
@@ -31,21 +31,35 @@ std::vector<RecordedFolder> foldersOf(const RunRecord &record)
 
 } // namespace
 
+namespace {
+
+// Each target is built in one reused buffer and copied out at its own size: a hundred
+// thousand names cost one allocation each.
+std::vector<std::string> targetsOf(const TBatchSettings &Settings,
+                                   const std::vector<std::string> &SourcePaths)
+{
+    const auto width = NumberWidth(Settings.Rule);
+    std::vector<std::string> targets(SourcePaths.size());
+    std::string target;
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        target = Settings.DestFolder;
+        AppendNewFileName(target, Settings.Rule, Settings.Rule.Start + std::int64_t(k),
+                          SourcePaths[k], width);
+        targets[k] = target;
+    }
+    return targets;
+}
+
+} // namespace
+
 PlannedBatch PlanBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
                        FileSystem &fs)
 {
-    const auto count = SourcePaths.size();
     PlannedBatch batch;
-    batch.targets.resize(count);
-    std::vector<std::string> sourceKeys(count), targetKeys(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        batch.targets[k] =
-            Settings.DestFolder +
-            MakeNewFileName(Settings.Rule, Settings.Rule.Start + std::int64_t(k), SourcePaths[k]);
-        sourceKeys[k] = fs.nameKey(SourcePaths[k], PathRole::Source);
-    }
-    for (std::size_t k = 0; k < count; ++k)
-        targetKeys[k] = fs.nameKey(batch.targets[k], PathRole::Target);
+    NameKeys sourceKeys, targetKeys;
+    fs.nameKeys(SourcePaths, PathRole::Source, sourceKeys);
+    batch.targets = targetsOf(Settings, SourcePaths);
+    fs.nameKeys(batch.targets, PathRole::Target, targetKeys);
     batch.plan = PlanRun(sourceKeys, targetKeys, Settings.DeleteSource);
     return batch;
 }

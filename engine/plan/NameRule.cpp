@@ -4,15 +4,28 @@
 
 #include "core/AsciiCase.h"
 
+#include <charconv>
+
 namespace {
 
 // The extension starts at the last "." of the path, unless a "/" comes after it.
-std::string sourceExtension(const std::string &SourcePath)
+std::string_view sourceExtension(std::string_view SourcePath)
 {
     const auto at = SourcePath.find_last_of("./");
-    if (at == std::string::npos || SourcePath[at] != '.')
+    if (at == std::string_view::npos || SourcePath[at] != '.')
         return {};
-    return asciiLower(SourcePath.substr(at));
+    return SourcePath.substr(at);
+}
+
+// Zeros go in front of the whole text, a minus sign included, as they always did.
+void appendNumberText(std::string &out, std::int64_t Number, std::size_t Width)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, Number).ptr;
+    const auto size = std::size_t(end - digits);
+    if (size < Width)
+        out.append(Width - size, '0');
+    out.append(digits, size);
 }
 
 } // namespace
@@ -22,21 +35,38 @@ std::int64_t LastNumber(const TNameRule &Rule)
     return std::int64_t(Rule.Start) + Rule.Count - 1;
 }
 
+std::size_t NumberWidth(const TNameRule &Rule)
+{
+    return std::to_string(LastNumber(Rule)).size();
+}
+
 std::string MakeNumberText(const TNameRule &Rule, std::int64_t Number)
 {
-    const auto width = std::to_string(LastNumber(Rule)).size();
-    auto text = std::to_string(Number);
-    if (text.size() < width)
-        text.insert(0, width - text.size(), '0');
+    std::string text;
+    appendNumberText(text, Number, NumberWidth(Rule));
     return text;
+}
+
+void AppendNewFileName(std::string &out, const TNameRule &Rule, std::int64_t Number,
+                       std::string_view SourcePath, std::size_t Width)
+{
+    out += Rule.Prefix;
+    appendNumberText(out, Number, Width);
+    if (Rule.ExtensionKind != ekSource) {
+        out += '.';
+        out += Rule.CustomExt;
+        return;
+    }
+    for (const char c : sourceExtension(SourcePath))
+        out += asciiLower(c);
 }
 
 std::string MakeNewFileName(const TNameRule &Rule, std::int64_t Number,
                             const std::string &SourcePath)
 {
-    const auto extension =
-        Rule.ExtensionKind == ekSource ? sourceExtension(SourcePath) : "." + Rule.CustomExt;
-    return Rule.Prefix + MakeNumberText(Rule, Number) + extension;
+    std::string name;
+    AppendNewFileName(name, Rule, Number, SourcePath, NumberWidth(Rule));
+    return name;
 }
 
 std::string MakePreviewText(const TNameRule &Rule)

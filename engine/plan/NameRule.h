@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum TExtensionKind { ekSource, ekCustom };
 
@@ -24,4 +26,9 @@ std::int64_t LastNumber(const TNameRule &Rule);
 std::string MakeNumberText(const TNameRule &Rule, std::int64_t Number);
 std::string MakeNewFileName(const TNameRule &Rule, std::int64_t Number,
                             const std::string &SourcePath);
+// The width that numbers are padded to (the last number's), worked out once for a whole list.
+std::size_t NumberWidth(const TNameRule &Rule);
+// MakeNewFileName appended to out: a list's names cost no more than their own bytes.
+void AppendNewFileName(std::string &out, const TNameRule &Rule, std::int64_t Number,
+                       std::string_view SourcePath, std::size_t Width);
 std::string MakePreviewText(const TNameRule &Rule);

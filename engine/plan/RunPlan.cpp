@@ -100,19 +100,19 @@ private:
 class KeyIndex
 {
 public:
-    explicit KeyIndex(const std::vector<std::string> &keys) : m_keys(keys)
+    explicit KeyIndex(const NameKeys &keys) : m_keys(keys)
     {
         std::size_t size = 16;
         while (size < 2 * keys.size())
             size *= 2;
         m_slots.assign(size, {0, None});
-        m_mask = size - 1;
+        m_mask = std::uint32_t(size - 1);
     }
 
     // The first position whose key is key, after recording position when there was none.
-    int findOrAdd(std::string_view key, int position)
+    int findOrAdd(const NameKey &key, int position)
     {
-        const auto hash = std::hash<std::string_view>{}(key);
+        const auto hash = hashOf(key);
         for (auto at = hash & m_mask;; at = (at + 1) & m_mask) {
             auto &slot = m_slots[at];
             if (slot.position == None) {
@@ -124,9 +124,9 @@ public:
         }
     }
 
-    int find(std::string_view key) const
+    int find(const NameKey &key) const
     {
-        const auto hash = std::hash<std::string_view>{}(key);
+        const auto hash = hashOf(key);
         for (auto at = hash & m_mask;; at = (at + 1) & m_mask) {
             const auto &slot = m_slots[at];
             if (slot.position == None)
@@ -137,21 +137,28 @@ public:
     }
 
 private:
+    // Eight bytes a slot: the table of a hundred thousand keys stays small in the cache.
     struct Slot
     {
-        std::size_t hash;
+        std::uint32_t hash;
         int position;
     };
-    const std::vector<std::string> &m_keys;
+
+    static std::uint32_t hashOf(const NameKey &key)
+    {
+        return std::uint32_t(std::hash<std::string_view>{}(key.name) ^
+                             (std::size_t(key.folder) * 0x9e3779b97f4a7c15ull));
+    }
+
+    const NameKeys &m_keys;
     std::vector<Slot> m_slots;
-    std::size_t m_mask = 0;
+    std::uint32_t m_mask = 0;
 };
 
 class Planner
 {
 public:
-    Planner(const std::vector<std::string> &sourceKeys, const std::vector<std::string> &targetKeys,
-            bool deleteSource)
+    Planner(const NameKeys &sourceKeys, const NameKeys &targetKeys, bool deleteSource)
         : m_sourceKeys(sourceKeys), m_targetKeys(targetKeys), m_deleteSource(deleteSource),
           m_firstListing(sourceKeys)
     {}
@@ -303,8 +310,8 @@ private:
             runFrom(r);
     }
 
-    const std::vector<std::string> &m_sourceKeys;
-    const std::vector<std::string> &m_targetKeys;
+    const NameKeys &m_sourceKeys;
+    const NameKeys &m_targetKeys;
     const bool m_deleteSource;
     KeyIndex m_firstListing;
     IndexLists m_listings; // each group's positions, in list order
@@ -317,8 +324,20 @@ private:
 
 } // namespace
 
+RunPlan PlanRun(const NameKeys &sourceKeys, const NameKeys &targetKeys, bool deleteSource)
+{
+    return Planner(sourceKeys, targetKeys, deleteSource).plan();
+}
+
 RunPlan PlanRun(const std::vector<std::string> &sourceKeys,
                 const std::vector<std::string> &targetKeys, bool deleteSource)
 {
-    return Planner(sourceKeys, targetKeys, deleteSource).plan();
+    const auto keysOf = [](const std::vector<std::string> &spelled) {
+        NameKeys keys;
+        keys.reserve(spelled.size());
+        for (const auto &key : spelled)
+            keys.add(0, key);
+        return keys;
+    };
+    return Planner(keysOf(sourceKeys), keysOf(targetKeys), deleteSource).plan();
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class RunStepKind {
@@ -34,6 +36,52 @@ struct RunPlan
     int groupCount = 0;
 };
 
+// A name as its folder compares it (FileSystem::nameKey): the folder's number and the name's
+// bytes in the form that folder compares, so that no key repeats its folder's path.
+struct NameKey
+{
+    std::uint32_t folder = 0;
+    std::string_view name;
+
+    bool operator==(const NameKey &) const = default;
+};
+
+// The keys of a list of paths. A name is kept as a view into the path it was taken from where
+// the folder compares it as it is spelled, else copied into one buffer of the list's own.
+class NameKeys
+{
+public:
+    void reserve(std::size_t count) { m_keys.reserve(count); }
+    // name must outlive the list.
+    void add(std::uint32_t folder, std::string_view name)
+    {
+        m_keys.push_back({name.data(), 0, std::uint32_t(name.size()), folder});
+    }
+    void addCopy(std::uint32_t folder, std::string_view name)
+    {
+        m_keys.push_back({nullptr, m_copies.size(), std::uint32_t(name.size()), folder});
+        m_copies += name;
+    }
+    std::size_t size() const { return m_keys.size(); }
+    NameKey operator[](std::size_t i) const
+    {
+        const auto &k = m_keys[i];
+        return {k.folder, {k.view ? k.view : m_copies.data() + k.offset, k.size}};
+    }
+
+private:
+    // A view, or where that is null, a copy at offset in m_copies.
+    struct Key
+    {
+        const char *view;
+        std::size_t offset;
+        std::uint32_t size;
+        std::uint32_t folder;
+    };
+    std::vector<Key> m_keys;
+    std::string m_copies;
+};
+
 // Orders a run so that no target is entered while it still holds a source that has not
 // gone to its own target. Keys are equal exactly when two paths name the same file
 // (FileSystem::nameKey); the targets' keys are pairwise distinct. A chain runs from its
@@ -41,5 +89,7 @@ struct RunPlan
 // Every listing of a file runs before its name is entered, save in move mode those listed
 // after one that a ring holds: they run after the ring, which has moved the file or left it.
 // In move mode the first listing that finds the file moves it; in copy mode each copies it.
+RunPlan PlanRun(const NameKeys &sourceKeys, const NameKeys &targetKeys, bool deleteSource);
+// The same for keys spelled out whole.
 RunPlan PlanRun(const std::vector<std::string> &sourceKeys,
                 const std::vector<std::string> &targetKeys, bool deleteSource);

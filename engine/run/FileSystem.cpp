@@ -17,3 +17,10 @@ int MoveToVisibleName(FileSystem &fs, const std::string &from, const std::string
         error = fs.move(from, VisibleNameBeside(path, n), Replace::Never);
     return error;
 }
+
+void FileSystem::nameKeys(const std::vector<std::string> &paths, PathRole role, NameKeys &keys)
+{
+    keys.reserve(paths.size());
+    for (const auto &path : paths)
+        keys.addCopy(0, nameKey(path, role));
+}

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/plan/RunPlan.h"
 #include "engine/system/FileIdentity.h"
 
 #include <cerrno>
@@ -63,6 +64,8 @@ public:
     // compares names, whatever spelling of the folder each path takes. Sources are keyed
     // before targets.
     virtual std::string nameKey(const std::string &path, PathRole role) = 0;
+    // The keys of many paths, in order, as nameKey makes them; paths outlive keys.
+    virtual void nameKeys(const std::vector<std::string> &paths, PathRole role, NameKeys &keys);
 
     // What the file at path is (a link counts as what it points to). ENOSYS where the file
     // system cannot tell, and then no file at a target is taken for an unrelated one.

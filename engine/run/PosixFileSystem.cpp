@@ -93,7 +93,10 @@ PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
     // A run's names lie in one or two folders: the last one asked for is kept at hand.
     if (m_lastListing && folderPath == m_lastListingPath)
         return *m_lastListing;
-    auto [it, added] = m_listings.try_emplace(std::string(folderPath));
+    auto it = m_listings.find(folderPath);
+    const bool added = it == m_listings.end();
+    if (added)
+        it = m_listings.try_emplace(std::string(folderPath)).first;
     Listing &l = it->second;
     m_lastListingPath = it->first;
     m_lastListing = &l;
@@ -108,7 +111,7 @@ PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
     l.device = st.st_dev;
     l.keepsInodes = KeepsInodes(m_calls, it->first);
     while (const dirent *entry = m_calls.readdir(dir))
-        l.names.emplace(entry->d_name, Entry{entry->d_ino, entry->d_type});
+        l.names.add(entry->d_name, {entry->d_ino, entry->d_type});
     m_calls.closedir(dir);
     l.read = true;
     return l;
@@ -121,14 +124,14 @@ bool PosixFileSystem::mayExist(const std::string &path)
     const auto folderPath = folderOf(path);
     const auto name = baseName(path);
     Listing &l = listing(folderPath);
-    if (!l.read || l.names.count(name))
+    if (!l.read || l.names.find(name))
         return true;
     if (!folder(folderPath, name).ignoresCase)
         return false;
     if (!l.folded) {
         l.folded.emplace();
-        for (const auto &[entryName, entry] : l.names)
-            l.folded->insert(FoldCase(entryName));
+        for (std::size_t i = 0; i < l.names.size(); ++i)
+            l.folded->insert(FoldCase(l.names.name(i)));
     }
     return l.folded->count(FoldCase(name)) > 0;
 }
@@ -143,13 +146,13 @@ int PosixFileSystem::identifySource(const std::string &source, const std::string
         const Listing &to = listing(folderOf(target));
         return std::pair(to.read, to.device);
     }();
-    const Listing &from = listing(folderOf(source));
+    Listing &from = listing(folderOf(source));
     if (!from.read || !toRead || from.device != toDevice || !from.keepsInodes)
         return identify(source, identity);
-    const auto it = from.names.find(baseName(source));
-    if (it == from.names.end() || it->second.type != DT_REG)
+    const auto *entry = from.names.find(baseName(source));
+    if (!entry || entry->type != DT_REG)
         return identify(source, identity);
-    identity = {std::uint64_t(from.device), std::uint64_t(it->second.inode), 0, 0};
+    identity = {std::uint64_t(from.device), entry->inode, 0, 0};
     return 0;
 }
 
@@ -393,6 +396,26 @@ std::string PosixFileSystem::nameKey(const std::string &path, PathRole)
     return key;
 }
 
+void PosixFileSystem::nameKeys(const std::vector<std::string> &paths, PathRole, NameKeys &keys)
+{
+    keys.reserve(paths.size());
+    std::string_view lastFolder;
+    const Folder *f = nullptr;
+    for (const auto &path : paths) {
+        const auto folderPath = folderOf(path);
+        const auto name = baseName(path);
+        // A list's paths mostly share one spelling of their folder: it is looked up once.
+        if (!f || folderPath != lastFolder) {
+            f = &folder(folderPath, name);
+            lastFolder = folderPath;
+        }
+        if (f->ignoresCase)
+            keys.addCopy(f->id, FoldCase(name));
+        else
+            keys.add(f->id, name);
+    }
+}
+
 const PosixFileSystem::Folder &PosixFileSystem::folder(std::string_view path, std::string_view name)
 {
     if (const auto it = m_bySpelling.find(path); it != m_bySpelling.end())
@@ -436,5 +459,6 @@ PosixFileSystem::Folder *PosixFileSystem::identifyFolder(const std::string &path
 
 PosixFileSystem::Folder *PosixFileSystem::add(std::string key, bool ignoresCase)
 {
-    return &m_folders.emplace_back(Folder{std::move(key), ignoresCase});
+    const auto id = m_folderIds.try_emplace(key, std::uint32_t(m_folderIds.size())).first->second;
+    return &m_folders.emplace_back(Folder{std::move(key), ignoresCase, id});
 }

@@ -7,6 +7,7 @@
 #include "engine/run/AttributeCopier.h"
 #include "engine/run/ByteCopier.h"
 #include "engine/run/FileSystem.h"
+#include "engine/run/ListedNames.h"
 #include "engine/system/PosixCalls.h"
 #include "engine/trash/Trash.h"
 
@@ -40,6 +41,7 @@ public:
     int copy(const std::string &from, const std::string &to, Replace replace,
              const Staging &staging = {}) override;
     std::string nameKey(const std::string &path, PathRole role) override;
+    void nameKeys(const std::vector<std::string> &paths, PathRole role, NameKeys &keys) override;
     int identify(const std::string &path, FileIdentity &identity) override;
     bool mayExist(const std::string &path) override;
     int identifySource(const std::string &source, const std::string &target, bool move,
@@ -63,6 +65,7 @@ private:
     {
         std::string key;
         bool ignoresCase = false;
+        std::uint32_t id = 0; // one for each key: NameKey::folder
     };
 
     struct PathHash
@@ -97,25 +100,21 @@ private:
     std::unordered_map<std::string, Folder *, PathHash, std::equal_to<>> m_bySpelling;
     std::unordered_map<std::string, Folder *> m_byObject;
     std::deque<Folder> m_folders;
+    std::unordered_map<std::string, std::uint32_t> m_folderIds;
     std::unordered_map<std::string, dev_t> m_folderDevices;
     std::unordered_map<dev_t, bool> m_keepsInodes;
     // What a folder held when first read: each name with its inode and type, and the names
     // case folded once a look needs them.
-    struct Entry
-    {
-        ino_t inode;
-        unsigned char type;
-    };
     struct Listing
     {
         bool read = false;
         bool keepsInodes = true;
         dev_t device = 0;
-        std::unordered_map<std::string, Entry, PathHash, std::equal_to<>> names;
+        ListedNames names;
         std::optional<std::unordered_set<std::string>> folded;
     };
     Listing &listing(std::string_view folderPath);
-    std::unordered_map<std::string, Listing> m_listings;
+    std::unordered_map<std::string, Listing, PathHash, std::equal_to<>> m_listings;
     std::string_view m_lastListingPath;
     Listing *m_lastListing = nullptr;
     std::size_t m_movesByCopy = 0;

@@ -280,6 +280,33 @@ TEST_F(PosixFileSystemTest, NameKeysFollowTheFolderNotItsSpelling)
     EXPECT_NE(fs.nameKey(at("Name2"), PathRole::Target), key);
 }
 
+// Keyed as a list, paths are equal exactly where their keys one by one are: each spelling
+// of a folder, a missing folder, another folder and the working folder.
+TEST_F(PosixFileSystemTest, KeysOfAListAgreeWithTheKeyOfEachPath)
+{
+    folder.write("Name", "x");
+    folder.folder("sub");
+    const std::vector<std::string> paths = {at("Name"),         folder.path() + "/./Name",
+                                            at("name"),         folder.path() + "//Name",
+                                            at("sub/Name"),     at("sub/../Name"),
+                                            at("Name2"),        at("sub/Name"),
+                                            at("missing/a"),    at("missing//a"),
+                                            at("missing/a"),    "Name",
+                                            "./Name",           at("sub/.."),
+                                            folder.path() + "/"};
+    PosixFileSystem listed, single;
+    NameKeys keys;
+    listed.nameKeys(paths, PathRole::Source, keys);
+    ASSERT_EQ(keys.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        for (std::size_t j = 0; j < paths.size(); ++j) {
+            EXPECT_EQ(keys[i] == keys[j], single.nameKey(paths[i], PathRole::Source) ==
+                                              single.nameKey(paths[j], PathRole::Source))
+                << paths[i] << " and " << paths[j];
+        }
+    }
+}
+
 } // namespace
 
 namespace {

@@ -150,6 +150,22 @@ TEST(PlanRun, GroupsListingsOfTheSameFile)
     EXPECT_EQ(plan.groupCount, 2);
 }
 
+// A key is its folder's number and a name: one name in two folders is two files, and a
+// name copied into the list matches the same name kept as a view.
+TEST(PlanRun, KeysTellFoldersApartAndCopiesFromViews)
+{
+    NameKeys sources, targets;
+    sources.add(0, "a");
+    sources.add(1, "a");
+    sources.addCopy(1, std::string("c"));
+    targets.add(1, "a");
+    targets.add(1, "b");
+    targets.add(1, "c");
+    const auto plan = PlanRun(sources, targets, true);
+    EXPECT_EQ(plan.groupCount, 3);
+    EXPECT_EQ(describe(plan), "T1 T0/1 L2");
+}
+
 TEST(PlanRun, LongChainsAndRingsPlanInOnePass)
 {
     constexpr int count = 20000;

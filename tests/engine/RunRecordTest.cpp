@@ -3,6 +3,7 @@
 #include "engine/journal/RunRecord.h"
 
 #include "RecordText.h"
+#include "engine/journal/SealedText.h"
 #include "support/CaseName.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,38 @@ TEST(RunRecord, ReadsTheIntactCopyPastAnyChangedByte)
         ASSERT_TRUE(DecodeRunRecord(changed, read)) << "changed at " << at;
         expectSame(read, sampleRecord());
     }
+}
+
+// Written in one buffer, a record's text is its body sealed: the header, the body, and both
+// again. Numbers at their widest and long Trash paths outgrow the room reserved for them.
+TEST(RunRecord, WritesInOnePassTheTextItsBodySealsTo)
+{
+    auto wide = sampleRecord();
+    for (auto &id : wide.sourceIds)
+        id = {~0ull, ~0ull, INT64_MIN, INT64_MIN};
+    wide.unrelated[0].entry.infoPath = std::string(5000, 'i');
+    wide.unrelated[1].entry.filePath = std::string(7000, 'f');
+    for (const auto &record : {sampleRecord(), wide}) {
+        const auto body = EncodeRunRecordBody(record);
+        const auto text = EncodeRunRecord(record);
+        EXPECT_EQ(text, SealRunRecord(body));
+        const auto header = text.substr(0, text.find('\n') + 1);
+        EXPECT_EQ(text, header + body + header + body);
+    }
+}
+
+// Each copy's header gives the version, the body's length and its FNV-1a checksum.
+TEST(SealedText, SealsTheBodyTwiceUnderItsLengthAndChecksum)
+{
+    const std::string body = "line one\nline two\n";
+    std::uint64_t sum = 0xcbf29ce484222325ull;
+    for (const unsigned char c : body)
+        sum = (sum ^ c) * 0x100000001b3ull;
+    const auto header = "MAGIC 7 " + std::to_string(body.size()) + " " + std::to_string(sum) + "\n";
+    EXPECT_EQ(SealText("MAGIC", 7, body), header + body + header + body);
+    std::string inPlace = body;
+    SealTextInPlace(inPlace, "MAGIC", 7);
+    EXPECT_EQ(inPlace, header + body + header + body);
 }
 
 struct RefusesOtherVersionsAndIndexesOutsideTheRunCase
