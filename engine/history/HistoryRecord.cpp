@@ -182,17 +182,23 @@ std::string_view trashFault(const RunHistoryRecord &record, const TrashPlaces &t
     return {};
 }
 
-} // namespace
-
-std::string EncodeHistoryRecordBody(const RunHistoryRecord &record)
+std::string_view sourceFolderOf(const RunHistoryRecord &record)
 {
-    const auto sourceFolder =
-        record.files.empty() ? std::string_view{} : folderPrefix(record.files.front().source);
-    std::string out;
+    return record.files.empty() ? std::string_view{} : folderPrefix(record.files.front().source);
+}
+
+std::size_t bodySizeEstimate(const RunHistoryRecord &record)
+{
+    const auto sourceFolder = sourceFolderOf(record);
     std::size_t size = 256 + record.destFolder.size() + sourceFolder.size();
     for (const auto &file : record.files)
         size += 64 + file.source.size() - sourceFolder.size();
-    out.reserve(size);
+    return size;
+}
+
+void encodeBody(const RunHistoryRecord &record, std::string &out)
+{
+    const auto sourceFolder = sourceFolderOf(record);
     RecordWriter w(out);
     w.tag('i').bytes(record.runId).number(int(record.deleteSource)).end();
     w.tag('g').rule(record.rule).bytes(record.destFolder).end();
@@ -210,6 +216,15 @@ std::string EncodeHistoryRecordBody(const RunHistoryRecord &record)
     for (const auto &t : record.trashed)
         w.tag('t').number(t.position).bytes(t.entry.infoPath).bytes(t.entry.filePath).end();
     out += trailer;
+}
+
+} // namespace
+
+std::string EncodeHistoryRecordBody(const RunHistoryRecord &record)
+{
+    std::string out;
+    out.reserve(bodySizeEstimate(record));
+    encodeBody(record, out);
     return out;
 }
 
@@ -220,7 +235,11 @@ std::string SealHistoryRecord(std::string_view body)
 
 std::string EncodeHistoryRecord(const RunHistoryRecord &record)
 {
-    return SealHistoryRecord(EncodeHistoryRecordBody(record));
+    std::string text;
+    text.reserve(2 * (SealedHeaderRoom(header) + bodySizeEstimate(record)));
+    encodeBody(record, text);
+    SealTextInPlace(text, header, HistoryRecordVersion);
+    return text;
 }
 
 bool DecodeHistoryRecord(std::string_view text, RunHistoryRecord &record)

@@ -95,10 +95,15 @@ std::size_t RunHistory::count() const
 
 int RunHistory::save(const RunHistoryRecord &record)
 {
+    if (!record.empty() && !HistoryRecordFault(record, m_trash).empty())
+        return EINVAL;
+    return saveOwn(record);
+}
+
+int RunHistory::saveOwn(const RunHistoryRecord &record)
+{
     if (record.empty())
         return 0;
-    if (!HistoryRecordFault(record, m_trash).empty())
-        return EINVAL;
     if (m_folder.empty())
         return ENOENT;
     if (const int error = MakeFolders(m_calls, m_folder))

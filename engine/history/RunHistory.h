@@ -32,6 +32,9 @@ public:
     // the oldest beyond MaxHistoryRecords (an error there is left to the next save). A record
     // with nothing to undo is not kept; one that its check refuses is not written (EINVAL).
     [[nodiscard]] int save(const RunHistoryRecord &record);
+    // The same without the check, for a record made here from a run that just ended; its
+    // targets may be left out, as its text never holds them. Every reader checks it whole.
+    [[nodiscard]] int saveOwn(const RunHistoryRecord &record);
     // The newest record that is whole and sound; older ones are tried past those set aside.
     // ENOENT when there is none.
     [[nodiscard]] int newest(RunHistoryRecord &record);

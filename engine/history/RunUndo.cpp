@@ -531,7 +531,7 @@ void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &re
             (fs.identify(record.targets[k], left) != 0 || !left.exists()))
             continue;
         done[k] = 1;
-        history.files.push_back({k, record.sources[k], record.targets[k], left});
+        history.files.push_back({k, record.sources[k], {}, left});
     }
     for (const auto &u : record.unrelated) {
         if (!u.error && u.position < done.size() && done[u.position])
@@ -540,7 +540,7 @@ void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &re
     if (history.endedNs <= 0)
         return;
     RunHistory kept(fs.calls(), trashPlaces(fs));
-    (void)kept.save(history);
+    (void)kept.saveOwn(history);
     awaitClockTick(fs.calls(), history.endedNs);
 }
 
