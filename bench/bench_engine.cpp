@@ -602,7 +602,7 @@ BENCHMARK(BM_MoveInPlaceReplacingToTrash)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRenumberInPlace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HistoryKeptByARun)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryKeptByARun)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoverNothingToDo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseCorruptJournal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

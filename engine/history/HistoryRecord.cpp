@@ -17,23 +17,33 @@ constexpr std::string_view header = "QUILLORY-HISTORY";
 constexpr std::string_view trailer = "end\n";
 
 // What the lines before a file's line said: a file's source is a name in the sources'
-// folder, and its target the name the rule gives it.
+// folder, its target the name the rule gives it, its position the one before it plus the
+// step its line gives, and a file known by its inode alone lies on device.
 struct Decoding
 {
     bool ruleRead = false;
     std::optional<std::string> sourceFolder;
+    std::optional<std::uint64_t> device;
+    std::optional<std::size_t> lastPosition;
 };
 
-bool decodeFile(RecordReader &r, RunHistoryRecord &record, const Decoding &d)
+// 'p': a file known by its inode alone; 'q': one known whole.
+bool decodeFile(RecordReader &r, RunHistoryRecord &record, Decoding &d, bool whole)
 {
     HistoryFile file;
-    file.position = r.number<std::size_t>();
+    const auto step = r.number<std::size_t>();
     const auto name = r.bytes();
-    file.left = r.identity();
+    if (whole)
+        file.left = r.identity();
+    else
+        file.left = {d.device.value_or(0), r.number<std::uint64_t>(), 0, 0};
     // The position is checked before it numbers a name: the count bounds it.
-    if (!r.ok() || !d.ruleRead || !d.sourceFolder ||
-        file.position >= std::size_t(std::max(record.rule.Count, 0)))
+    const auto count = std::size_t(std::max(record.rule.Count, 0));
+    if (!r.ok() || !d.ruleRead || !d.sourceFolder || (!whole && !d.device) || step >= count ||
+        d.lastPosition.value_or(0) >= count - step)
         return false;
+    file.position = d.lastPosition.value_or(0) + step;
+    d.lastPosition = file.position;
     file.source = *d.sourceFolder + std::string(name);
     const auto number = record.rule.Start + std::int64_t(file.position);
     file.target = record.destFolder + MakeNewFileName(record.rule, number, file.source);
@@ -62,8 +72,12 @@ bool decodeLine(RecordReader &r, char tag, RunHistoryRecord &record, Decoding &d
         record.folders.push_back(std::move(folder));
         return r.endLine();
     }
+    case 'd':
+        d.device = r.number<std::uint64_t>();
+        return r.endLine();
     case 'p':
-        return decodeFile(r, record, d);
+    case 'q':
+        return decodeFile(r, record, d, tag == 'q');
     case 't': {
         HistoryTrashEntry trashed;
         trashed.position = r.number<std::size_t>();
@@ -206,12 +220,26 @@ void encodeBody(const RunHistoryRecord &record, std::string &out)
     w.tag('s').bytes(sourceFolder).end();
     for (const auto &folder : record.folders)
         w.tag('f').bytes(folder.path).volume(folder.volume).end();
+    // The files known by their inode alone share one device, written once.
+    const auto inodeOnly = std::find_if(record.files.begin(), record.files.end(),
+                                        [](const auto &file) { return !file.left.timesKnown(); });
+    const auto device = inodeOnly != record.files.end() ? inodeOnly->left.device : 0;
+    if (inodeOnly != record.files.end())
+        w.tag('d').number(device).end();
+    std::size_t last = 0;
     for (const auto &file : record.files) {
         // A source outside the folder keeps its whole path, which the check then refuses.
         std::string_view name = file.source;
         if (name.starts_with(sourceFolder))
             name.remove_prefix(sourceFolder.size());
-        w.tag('p').number(file.position).bytes(name).identity(file.left).end();
+        const bool whole = file.left.timesKnown() || file.left.device != device;
+        w.tag(whole ? 'q' : 'p').number(file.position - last).bytes(name);
+        if (whole)
+            w.identity(file.left);
+        else
+            w.number(file.left.inode);
+        w.end();
+        last = file.position;
     }
     for (const auto &t : record.trashed)
         w.tag('t').number(t.position).bytes(t.entry.infoPath).bytes(t.entry.filePath).end();

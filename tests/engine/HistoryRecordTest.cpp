@@ -76,10 +76,12 @@ const BadText badTexts[] = {
     {.name = "an unknown line", .from = "\nt 2 ", .to = "\nx 2 "},
     {.name = "an unknown extension kind", .from = " 7 4 0 0: ", .to = " 7 4 2 0: "},
     {.name = "a missing end", .from = "end\n", .to = "\n"},
-    {.name = "a position that is no number", .from = "\np 0 ", .to = "\np x "},
-    {.name = "a negative position", .from = "\np 0 ", .to = "\np -1 "},
-    {.name = "a name longer than the text", .from = "\np 0 7:", .to = "\np 0 99999:"},
-    {.name = "a position past the count", .from = "\np 3 ", .to = "\np 4 "},
+    {.name = "a position that is no number", .from = "\nq 0 ", .to = "\nq x "},
+    {.name = "a negative position", .from = "\nq 0 ", .to = "\nq -1 "},
+    {.name = "a name longer than the text", .from = "\nq 0 7:", .to = "\nq 0 99999:"},
+    {.name = "a position past the count", .from = "\nq 1 3:", .to = "\nq 2 3:"},
+    {.name = "a step that no number fits", .from = "\nq 1 3:", .to = "\nq 18446744073709551615 3:"},
+    {.name = "a file by its inode with no device", .from = "\nd ", .to = "\ne "},
     {.name = "no sources' folder", .from = "\ns 10:/photos \xff/\n", .to = "\ne 5\n"},
 };
 

@@ -224,8 +224,10 @@ const BadFile badFiles[] = {
     {.name = "a source that leaves the folder",
      .edit =
          [](const RunHistoryRecord &r, const std::string &text, const std::string &) {
-             const auto line = "\np " + std::to_string(r.files[1].position) + " ";
-             const std::string name(baseName(r.files[1].source));
+             const auto &file = r.files[1];
+             const auto line = std::string(file.left.timesKnown() ? "\nq " : "\np ") +
+                               std::to_string(file.position - r.files[0].position) + " ";
+             const std::string name(baseName(file.source));
              return changed(text, line + bytes(name), line + bytes(".."));
          }},
     {.name = "a prefix that leads out of the destination",
