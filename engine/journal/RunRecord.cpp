@@ -7,6 +7,7 @@
 #include "engine/plan/TempName.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -56,27 +57,138 @@ private:
     std::size_t m_last = 0;
 };
 
+// A position's target is the rule's name for it, so only its source is written; its group
+// is written as how far back the group's first listing lies, nought for a file listed once.
 void encodePositions(const RunRecord &record, std::string &out)
 {
     FolderTable folders(record.folders, out);
     RecordWriter w(out);
     for (std::size_t i = 0; i < record.sources.size(); ++i) {
         const auto [sourceFolder, sourceName] = splitPath(record.sources[i]);
-        const auto [targetFolder, targetName] = splitPath(record.targets[i]);
-        const auto s = folders.numberOf(sourceFolder);
-        const auto t = folders.numberOf(targetFolder);
-        w.tag('p').number(s).bytes(sourceName).number(t).bytes(targetName);
-        w.number(record.plan.groupOf[i]).identity(record.sourceIds[i]).end();
+        const auto folder = folders.numberOf(sourceFolder); // may write its line first
+        w.tag('p').number(folder).bytes(sourceName);
+        w.number(i - std::size_t(record.plan.groupOf[i])).identity(record.sourceIds[i]).end();
     }
 }
 
-bool decodeLine(RecordReader &r, char tag, RunRecord &record, std::vector<std::string> &folders)
+// How many steps from s on go as one run: one kind other than a ring's, positions one apart
+// in one direction, and guards all absent or one fixed step apart, as a chain's or a run
+// without collisions are.
+std::size_t stepRunLength(const std::vector<RunStep> &steps, std::size_t s)
+{
+    if (s + 1 >= steps.size() || steps[s].kind == RunStepKind::Ring)
+        return 1;
+    const auto &first = steps[s];
+    const auto direction = std::int64_t(steps[s + 1].index) - std::int64_t(first.index);
+    const auto guardStep = std::int64_t(steps[s + 1].guard) - first.guard;
+    if (direction != 1 && direction != -1)
+        return 1;
+    std::size_t n = 1;
+    for (; s + n < steps.size(); ++n) {
+        const auto &before = steps[s + n - 1], &next = steps[s + n];
+        if (next.kind != first.kind || (next.guard == NoGuard) != (first.guard == NoGuard) ||
+            std::int64_t(next.index) - std::int64_t(before.index) != direction ||
+            std::int64_t(next.guard) - before.guard != guardStep)
+            break;
+    }
+    return n;
+}
+
+void encodeSteps(const std::vector<RunStep> &steps, std::string &out)
+{
+    RecordWriter w(out);
+    for (std::size_t s = 0; s < steps.size();) {
+        const auto &step = steps[s];
+        const auto n = stepRunLength(steps, s);
+        if (n == 1) {
+            w.tag('s').number(int(step.kind)).number(step.index).number(step.guard).end();
+        } else {
+            const auto direction = std::int64_t(steps[s + 1].index) - std::int64_t(step.index);
+            const auto guardStep = std::int64_t(steps[s + 1].guard) - step.guard;
+            w.tag('n').number(int(step.kind)).number(step.index).number(n).number(direction);
+            w.number(step.guard).number(guardStep).end();
+        }
+        s += n;
+    }
+}
+
+// What the lines before this one said. A record of the earlier version writes each target
+// whole and each step on a line of its own.
+struct Decoding
+{
+    bool earlier = false;
+    std::optional<std::size_t> numberWidth; // once the rule is read
+    std::vector<std::string> folders;
+};
+
+bool decodePosition(RecordReader &r, RunRecord &record, Decoding &d)
+{
+    const auto s = r.number<std::size_t>();
+    const auto sourceName = r.bytes();
+    if (!r.ok() || s >= d.folders.size())
+        return false;
+    const auto i = record.sources.size();
+    record.sources.push_back(d.folders[s] + std::string(sourceName));
+    if (d.earlier) {
+        const auto t = r.number<std::size_t>();
+        const auto targetName = r.bytes();
+        if (!r.ok() || t >= d.folders.size())
+            return false;
+        record.targets.push_back(d.folders[t] + std::string(targetName));
+        record.plan.groupOf.push_back(r.number<int>());
+    } else {
+        const auto back = r.number<std::size_t>();
+        if (!r.ok() || !d.numberWidth || back > i)
+            return false;
+        record.plan.groupOf.push_back(int(i - back));
+        std::string target = record.destFolder;
+        AppendNewFileName(target, record.rule, record.rule.Start + std::int64_t(i),
+                          record.sources.back(), *d.numberWidth);
+        record.targets.push_back(std::move(target));
+    }
+    record.sourceIds.push_back(r.identity());
+    return r.endLine();
+}
+
+// A run of steps is checked to lie within the positions and the groups before it is spelled
+// out, so that a huge count is refused before anything is held for it.
+bool decodeStepRun(RecordReader &r, RunRecord &record)
+{
+    const auto kind = r.number<int>();
+    const auto first = r.number<std::int64_t>();
+    const auto count = r.number<std::int64_t>();
+    const auto direction = r.number<std::int64_t>();
+    const auto guard = r.number<std::int64_t>();
+    const auto guardStep = r.number<std::int64_t>();
+    const auto positions = std::int64_t(record.sources.size());
+    const auto groups = std::int64_t(record.plan.groupCount);
+    if (!r.ok() || (kind != int(RunStepKind::Transfer) && kind != int(RunStepKind::LeaveInPlace)) ||
+        (direction != 1 && direction != -1) || count < 2 ||
+        count > positions - std::int64_t(record.plan.steps.size()))
+        return false;
+    const auto last = first + (count - 1) * direction;
+    if (first < 0 || first >= positions || last < 0 || last >= positions)
+        return false;
+    if (guard == NoGuard
+            ? guardStep != 0
+            : guard < 0 || guard >= groups || guardStep < -groups || guardStep > groups ||
+                  guard + (count - 1) * guardStep < 0 || guard + (count - 1) * guardStep >= groups)
+        return false;
+    for (std::int64_t k = 0; k < count; ++k) {
+        const auto stepGuard = guard == NoGuard ? NoGuard : int(guard + k * guardStep);
+        record.plan.steps.push_back(
+            {RunStepKind(kind), std::size_t(first + k * direction), stepGuard});
+    }
+    return r.endLine();
+}
+
+bool decodeLine(RecordReader &r, char tag, RunRecord &record, Decoding &d)
 {
     switch (tag) {
     case 'f': {
         RecordedFolder folder{std::string(r.bytes()), {}};
         folder.volume = r.volume();
-        folders.push_back(folder.path);
+        d.folders.push_back(folder.path);
         record.folders.push_back(std::move(folder));
         return r.endLine();
     }
@@ -84,21 +196,13 @@ bool decodeLine(RecordReader &r, char tag, RunRecord &record, std::vector<std::s
         if (!r.rule(record.rule))
             return false;
         record.destFolder = r.bytes();
+        d.numberWidth = NumberWidth(record.rule);
         return r.endLine();
     }
-    case 'p': {
-        const auto s = r.number<std::size_t>();
-        const auto sourceName = r.bytes();
-        const auto t = r.number<std::size_t>();
-        const auto targetName = r.bytes();
-        if (!r.ok() || s >= folders.size() || t >= folders.size())
-            return false;
-        record.sources.push_back(folders[s] + std::string(sourceName));
-        record.targets.push_back(folders[t] + std::string(targetName));
-        record.plan.groupOf.push_back(r.number<int>());
-        record.sourceIds.push_back(r.identity());
-        return r.endLine();
-    }
+    case 'p':
+        return decodePosition(r, record, d);
+    case 'n':
+        return !d.earlier && decodeStepRun(r, record);
     case 'u': {
         UnrelatedFile u;
         u.position = r.number<std::size_t>();
@@ -184,7 +288,7 @@ std::size_t bodySizeEstimate(const RunRecord &record)
 {
     std::size_t size = 256 + record.destFolder.size() + record.plan.steps.size() * 16;
     for (std::size_t i = 0; i < record.sources.size(); ++i)
-        size += 96 + baseName(record.sources[i]).size() + baseName(record.targets[i]).size();
+        size += 64 + baseName(record.sources[i]).size();
     for (const auto &folder : record.folders)
         size += 96 + folder.path.size();
     for (const auto &u : record.unrelated)
@@ -205,8 +309,7 @@ void encodeBody(const RunRecord &record, std::string &out)
         w.tag('u').number(u.position).identity(u.identity).number(u.error);
         w.bytes(u.entry.infoPath).bytes(u.entry.filePath).end();
     }
-    for (const auto &step : record.plan.steps)
-        w.tag('s').number(int(step.kind)).number(step.index).number(step.guard).end();
+    encodeSteps(record.plan.steps, out);
     for (const auto &ring : record.plan.rings) {
         w.tag('r').number(ring.size());
         for (const auto i : ring)
@@ -228,7 +331,7 @@ std::string EncodeRunRecordBody(const RunRecord &record)
 
 namespace {
 
-bool decodeBody(std::string_view body, RunRecord &record)
+bool decodeBody(std::string_view body, RunRecord &record, bool earlier)
 {
     if (!body.ends_with(trailer))
         return false;
@@ -241,9 +344,10 @@ bool decodeBody(std::string_view body, RunRecord &record)
     record.plan.groupCount = r.number<int>();
     if (!r.endLine())
         return false;
-    std::vector<std::string> folders;
+    Decoding d;
+    d.earlier = earlier;
     while (r.ok() && !r.atEnd()) {
-        if (!decodeLine(r, r.tag(), record, folders))
+        if (!decodeLine(r, r.tag(), record, d))
             return false;
     }
     return r.ok() && consistent(record);
@@ -267,11 +371,15 @@ std::string SealRunRecord(std::string_view body)
     return SealText(header, RunRecordVersion, body);
 }
 
+// A journal that a run of the earlier version left when it was cut off is finished as well.
 bool DecodeRunRecord(std::string_view text, RunRecord &record)
 {
-    if (OpenSealedText(text, header, RunRecordVersion,
-                       [&record](std::string_view body) { return decodeBody(body, record); }))
-        return true;
+    for (const int version : {RunRecordVersion, 2}) {
+        if (OpenSealedText(text, header, version, [&record, version](std::string_view body) {
+                return decodeBody(body, record, version == 2);
+            }))
+            return true;
+    }
     record = {};
     return false;
 }

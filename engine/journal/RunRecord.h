@@ -38,21 +38,22 @@ struct RunRecord
     std::string destFolder; // ends in "/"
     std::vector<RecordedFolder> folders;
     std::vector<std::string> sources;
-    std::vector<std::string> targets;
+    std::vector<std::string> targets;    // each the rule's name for its position: never written
     std::vector<FileIdentity> sourceIds; // as found before the run; no file where missing
     std::vector<UnrelatedFile> unrelated;
     RunPlan plan;
 };
 
-inline constexpr int RunRecordVersion = 2;
+inline constexpr int RunRecordVersion = 3;
 
 // A compact text, binary-safe (names are bytes): the settings, a table of folders, one line
-// per position, step and ring, and a last line that marks it complete. The text is written
-// twice, each copy under a header with its length and checksum, so that one damaged place
-// leaves the other copy to read.
+// per position with its source alone, the steps (one line for each run of steps that go on by
+// one position, as a chain's do), the rings, and a last line that marks it complete. The text
+// is written twice, each copy under a header with its length and checksum, so that one
+// damaged place leaves the other copy to read.
 std::string EncodeRunRecord(const RunRecord &record);
-// False for a text that holds no intact copy of a record of this version, or whose indexes
-// lie outside the record.
+// False for a text that holds no intact copy of a record of this version or the one before,
+// or whose indexes lie outside the record.
 bool DecodeRunRecord(std::string_view text, RunRecord &record);
 
 // The record's lines alone, and the text made of them: for tests that edit a record's lines

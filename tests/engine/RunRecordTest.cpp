@@ -10,14 +10,20 @@
 
 namespace {
 
-// Names are bytes: a newline, a colon after digits, a byte that is not UTF-8.
+// Names are bytes: a newline, a colon after digits, a byte that is not UTF-8. The targets are
+// the rule's names, as a run's are.
 RunRecord sampleRecord()
 {
     RunRecord record;
     record.runId = "0123456789abcdef";
     record.deleteSource = true;
+    record.rule.Prefix = "n:\n";
+    record.rule.Start = 8;
+    record.rule.Count = 4;
+    record.destFolder = "/other dir/";
     record.sources = {"/photos/a\nb.jpg", "/photos/12:x", "/photos/\xff\xfe.jpg", "/photos/c"};
-    record.targets = {"/photos/1.jpg", "/other dir/2", "/other dir/sub/3.jpg", "/photos/a\nb.jpg"};
+    record.targets = {"/other dir/n:\n08.jpg", "/other dir/n:\n09", "/other dir/n:\n10.jpg",
+                      "/other dir/n:\n11"};
     record.sourceIds = {{2049, 77, 5, 1700000000123456789}, {}, {1, 2, 0, -5}, {3, 4, 9, 10}};
     record.unrelated = {{1, {2049, 99, 3, 42}, {"/t/info/2.trashinfo", "/t/files/2"}, 0},
                         {2, {}, {}, EXDEV}};
@@ -128,7 +134,7 @@ struct RefusesOtherVersionsAndIndexesOutsideTheRunCase
 
 const RefusesOtherVersionsAndIndexesOutsideTheRunCase
     RefusesOtherVersionsAndIndexesOutsideTheRunCases[] = {
-        {.name = "another version", .from = "QUILLORY-RUN 2 ", .to = "QUILLORY-RUN 3 "},
+        {.name = "another version", .from = "QUILLORY-RUN 3 ", .to = "QUILLORY-RUN 4 "},
         {.name = "a step past the last position", .from = "s 0 1 -1\n", .to = "s 0 9 -1\n"},
         {.name = "a ring member past the last position", .from = "r 2 0 3\n", .to = "r 2 0 4\n"},
         {.name = "an unknown step kind", .from = "s 0 1 -1\n", .to = "s 7 1 -1\n"},
@@ -170,7 +176,7 @@ TEST(RunRecord, HiddenNamesFollowFromTheRunAndThePosition)
 {
     const auto record = sampleRecord();
     EXPECT_EQ(RunTempPath(record, 1), "/other dir/.quillory-0123456789abcdef-1");
-    EXPECT_EQ(RunTempPath(record, 2), "/other dir/sub/.quillory-0123456789abcdef-2");
+    EXPECT_EQ(RunTempPath(record, 2), "/other dir/.quillory-0123456789abcdef-2");
     EXPECT_EQ(RunAsidePath(record, 0), "/photos/.quillory-0123456789abcdef-r0");
 }
 
@@ -185,6 +191,116 @@ TEST(RunRecord, RefusesAHugeRingWithoutTryingToHoldIt)
     ASSERT_FALSE(text.empty());
     RunRecord read;
     EXPECT_FALSE(DecodeRunRecord(text, read));
+}
+
+} // namespace
+
+namespace {
+
+// Five files renumbered one up in their folder: a chain run from its free end, each step
+// guarded by the file that bears its target.
+RunRecord chainRecord()
+{
+    RunRecord record;
+    record.runId = "00000000000000c5";
+    record.rule.Prefix = "f";
+    record.rule.Start = 1;
+    record.rule.Count = 5;
+    record.destFolder = "/d/";
+    for (int i = 0; i < 5; ++i) {
+        record.sources.push_back("/d/f" + std::to_string(i));
+        record.targets.push_back("/d/f" + std::to_string(i + 1));
+        record.sourceIds.push_back({7, std::uint64_t(100 + i), 0, 0});
+        record.plan.groupOf.push_back(i);
+    }
+    record.plan.groupCount = 5;
+    record.plan.steps = {{RunStepKind::Transfer, 4, NoGuard}};
+    for (int i = 3; i >= 0; --i)
+        record.plan.steps.push_back({RunStepKind::Transfer, std::size_t(i), i + 1});
+    return record;
+}
+
+TEST(RunRecord, WritesAChainsStepsAsOneLineAndReadsThemBack)
+{
+    const auto record = chainRecord();
+    EXPECT_NE(EncodeRunRecordBody(record).find("s 0 4 -1\nn 0 3 4 -1 4 -1\nend\n"),
+              std::string::npos);
+    RunRecord read;
+    ASSERT_TRUE(DecodeRunRecord(EncodeRunRecord(record), read));
+    expectSame(read, record);
+}
+
+TEST(RunRecord, WritesStepsWithoutGuardsInOrderAsOneLine)
+{
+    auto record = chainRecord();
+    record.rule.Prefix = "g";
+    for (std::size_t i = 0; i < 5; ++i) {
+        record.targets[i] = "/d/g" + std::to_string(i + 1);
+        record.plan.steps[i] = {RunStepKind::Transfer, i, NoGuard};
+    }
+    EXPECT_NE(EncodeRunRecordBody(record).find("\nn 0 0 5 1 -1 0\nend\n"), std::string::npos);
+    RunRecord read;
+    ASSERT_TRUE(DecodeRunRecord(EncodeRunRecord(record), read));
+    expectSame(read, record);
+}
+
+struct RefusesAStepRunOutsideTheRunCase
+{
+    const char *name;
+    std::string to;
+};
+
+const RefusesAStepRunOutsideTheRunCase RefusesAStepRunOutsideTheRunCases[] = {
+    {.name = "past the last position", .to = "n 0 5 4 -1 4 -1\n"},
+    {.name = "below the first position", .to = "n 0 3 5 -1 4 -1\n"},
+    {.name = "more steps than positions", .to = "n 0 3 18446744073709551615 -1 4 -1\n"},
+    {.name = "a count of one", .to = "n 0 3 1 -1 4 -1\n"},
+    {.name = "positions two apart", .to = "n 0 3 4 -2 4 -1\n"},
+    {.name = "a run of rings", .to = "n 2 3 4 -1 4 -1\n"},
+    {.name = "a guard past the last group", .to = "n 0 3 4 -1 4 1\n"},
+    {.name = "a guard below the first group", .to = "n 0 3 4 -1 4 -2\n"},
+    {.name = "a huge guard step", .to = "n 0 3 4 -1 4 -9223372036854775807\n"},
+    {.name = "no guard that steps", .to = "n 0 3 4 -1 -1 1\n"},
+};
+
+class RefusesAStepRunOutsideTheRun
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<RefusesAStepRunOutsideTheRunCase>
+{
+};
+
+TEST_P(RefusesAStepRunOutsideTheRun, Case)
+{
+    const auto text =
+        ChangeBothCopies(EncodeRunRecord(chainRecord()), "n 0 3 4 -1 4 -1\n", GetParam().to);
+    ASSERT_FALSE(text.empty());
+    RunRecord read;
+    EXPECT_FALSE(DecodeRunRecord(text, read));
+}
+
+INSTANTIATE_TEST_SUITE_P(RunRecord, RefusesAStepRunOutsideTheRun,
+                         ::testing::ValuesIn(RefusesAStepRunOutsideTheRunCases),
+                         CaseName<RefusesAStepRunOutsideTheRunCase>);
+
+// A journal that a run of the version before left when it was cut off, each target written
+// whole and each step on its own line, is still finished.
+TEST(RunRecord, ReadsAJournalOfTheVersionBefore)
+{
+    const std::string body = "i 16:00000000000000c5 1 2\n"
+                             "g 1:f 1 2 0 0: 3:/d/\n"
+                             "f 3:/d/ 7 8 9\n"
+                             "p 0 2:f0 0 2:f1 0 7 100 0 0\n"
+                             "p 0 2:f1 0 2:f2 1 7 101 0 0\n"
+                             "s 0 1 -1\n"
+                             "s 0 0 1\n"
+                             "end\n";
+    RunRecord read;
+    ASSERT_TRUE(DecodeRunRecord(SealText("QUILLORY-RUN", 2, body), read));
+    EXPECT_EQ(read.sources, (std::vector<std::string>{"/d/f0", "/d/f1"}));
+    EXPECT_EQ(read.targets, (std::vector<std::string>{"/d/f1", "/d/f2"}));
+    ASSERT_EQ(read.plan.steps.size(), 2u);
+    EXPECT_EQ(read.plan.steps[1].guard, 1);
+    EXPECT_FALSE(DecodeRunRecord(SealText("QUILLORY-RUN", 3, body), read));
 }
 
 } // namespace
