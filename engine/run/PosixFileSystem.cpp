@@ -90,16 +90,19 @@ int PosixFileSystem::identify(const std::string &path, FileIdentity &identity)
 
 PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
 {
-    // A run's names lie in one or two folders: the last one asked for is kept at hand.
-    if (m_lastListing && folderPath == m_lastListingPath)
-        return *m_lastListing;
+    auto &[newer, older] = m_recentListings;
+    if (newer.listing && folderPath == newer.path)
+        return *newer.listing;
+    if (older.listing && folderPath == older.path) {
+        std::swap(newer, older);
+        return *newer.listing;
+    }
     auto it = m_listings.find(folderPath);
     const bool added = it == m_listings.end();
     if (added)
         it = m_listings.try_emplace(std::string(folderPath)).first;
     Listing &l = it->second;
-    m_lastListingPath = it->first;
-    m_lastListing = &l;
+    older = std::exchange(newer, {it->first, &l});
     if (!added)
         return l;
     struct stat st;

@@ -11,6 +11,7 @@
 #include "engine/system/PosixCalls.h"
 #include "engine/trash/Trash.h"
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <set>
@@ -115,7 +116,13 @@ private:
     };
     Listing &listing(std::string_view folderPath);
     std::unordered_map<std::string, Listing, PathHash, std::equal_to<>> m_listings;
-    std::string_view m_lastListingPath;
-    Listing *m_lastListing = nullptr;
+    // A run's names lie in one or two folders, asked for in turn: the two last ones are kept
+    // at hand, the newer first. Nodes of the map stay where they are, and so do their keys.
+    struct RecentListing
+    {
+        std::string_view path;
+        Listing *listing = nullptr;
+    };
+    std::array<RecentListing, 2> m_recentListings;
     std::size_t m_movesByCopy = 0;
 };
