@@ -481,7 +481,7 @@ bool writeJournal(const std::string &runId, const std::string &text)
     return true;
 }
 
-// A journal of the same run whose last target name leaves its folder (".."), sealed again so
+// A journal of the same run whose last source name leaves its folder (".."), sealed again so
 // that its checksums hold: only the decode and the checks of the whole record find it, and
 // the recovery sets it aside touching no file. The baseline is the recovery of the intact
 // journal with nothing to do, on the same folder in the same iteration.
@@ -496,7 +496,7 @@ void BM_RefuseCorruptJournal(benchmark::State &state)
         PosixFileSystem fs;
         const auto record = RecordBatch(settings, sources, fs);
         auto corrupt = record;
-        corrupt.targets.back() = folder.path() + "/..";
+        corrupt.sources.back() = folder.path() + "/..";
         rawRenameLoop(sources, record.targets);
         const auto journals = RunJournalFolder();
         const auto journal = journals + "/run-" + record.runId + ".journal";
