@@ -57,17 +57,31 @@ private:
     std::size_t m_last = 0;
 };
 
-// A position's target is the rule's name for it, so only its source is written; its group
-// is written as how far back the group's first listing lies, nought for a file listed once.
+// A position's target is the rule's name for it, so only its source is written. Sources
+// named alike and inodes given out in turn make most of a line: the name is written as the
+// bytes it shares with the one before and the rest, the device and inode as steps from the
+// ones before. The group is how far back the group's first listing lies, nought for a file
+// listed once.
 void encodePositions(const RunRecord &record, std::string &out)
 {
     FolderTable folders(record.folders, out);
     RecordWriter w(out);
+    std::string_view lastName;
+    FileIdentity lastId;
     for (std::size_t i = 0; i < record.sources.size(); ++i) {
         const auto [sourceFolder, sourceName] = splitPath(record.sources[i]);
         const auto folder = folders.numberOf(sourceFolder); // may write its line first
-        w.tag('p').number(folder).bytes(sourceName);
-        w.number(i - std::size_t(record.plan.groupOf[i])).identity(record.sourceIds[i]).end();
+        const auto shared = std::size_t(
+            std::mismatch(sourceName.begin(), sourceName.end(), lastName.begin(), lastName.end())
+                .first -
+            sourceName.begin());
+        const auto &id = record.sourceIds[i];
+        w.tag('p').number(folder).number(shared).bytes(sourceName.substr(shared));
+        w.number(i - std::size_t(record.plan.groupOf[i]));
+        w.number(std::int64_t(id.device - lastId.device));
+        w.number(std::int64_t(id.inode - lastId.inode)).number(id.size).number(id.mtimeNs).end();
+        lastName = sourceName;
+        lastId = id;
     }
 }
 
@@ -119,34 +133,56 @@ struct Decoding
     bool earlier = false;
     std::optional<std::size_t> numberWidth; // once the rule is read
     std::vector<std::string> folders;
+    std::string lastName;
+    FileIdentity lastId;
 };
 
-bool decodePosition(RecordReader &r, RunRecord &record, Decoding &d)
+bool decodeEarlierPosition(RecordReader &r, RunRecord &record, const Decoding &d)
 {
     const auto s = r.number<std::size_t>();
     const auto sourceName = r.bytes();
-    if (!r.ok() || s >= d.folders.size())
+    const auto t = r.number<std::size_t>();
+    const auto targetName = r.bytes();
+    const auto group = r.number<int>();
+    if (!r.ok() || s >= d.folders.size() || t >= d.folders.size())
         return false;
-    const auto i = record.sources.size();
     record.sources.push_back(d.folders[s] + std::string(sourceName));
-    if (d.earlier) {
-        const auto t = r.number<std::size_t>();
-        const auto targetName = r.bytes();
-        if (!r.ok() || t >= d.folders.size())
-            return false;
-        record.targets.push_back(d.folders[t] + std::string(targetName));
-        record.plan.groupOf.push_back(r.number<int>());
-    } else {
-        const auto back = r.number<std::size_t>();
-        if (!r.ok() || !d.numberWidth || back > i)
-            return false;
-        record.plan.groupOf.push_back(int(i - back));
-        std::string target = record.destFolder;
-        AppendNewFileName(target, record.rule, record.rule.Start + std::int64_t(i),
-                          record.sources.back(), *d.numberWidth);
-        record.targets.push_back(std::move(target));
-    }
+    record.targets.push_back(d.folders[t] + std::string(targetName));
+    record.plan.groupOf.push_back(group);
     record.sourceIds.push_back(r.identity());
+    return r.endLine();
+}
+
+bool decodePosition(RecordReader &r, RunRecord &record, Decoding &d)
+{
+    if (d.earlier)
+        return decodeEarlierPosition(r, record, d);
+    const auto s = r.number<std::size_t>();
+    const auto shared = r.number<std::size_t>();
+    const auto rest = r.bytes();
+    const auto back = r.number<std::size_t>();
+    const auto deviceStep = r.number<std::int64_t>();
+    const auto inodeStep = r.number<std::int64_t>();
+    FileIdentity id;
+    id.size = r.number<std::int64_t>();
+    id.mtimeNs = r.number<std::int64_t>();
+    const auto i = record.sources.size();
+    if (!r.ok() || s >= d.folders.size() || shared > d.lastName.size() || !d.numberWidth ||
+        back > i)
+        return false;
+    d.lastName.resize(shared);
+    d.lastName += rest;
+    // Steps wrap as the unsigned numbers they were taken between do.
+    id.device = d.lastId.device + std::uint64_t(deviceStep);
+    id.inode = d.lastId.inode + std::uint64_t(inodeStep);
+    d.lastId = id;
+    record.sources.push_back(d.folders[s] + d.lastName);
+    record.plan.groupOf.push_back(int(i - back));
+    std::string target = record.destFolder;
+    AppendNewFileName(target, record.rule, record.rule.Start + std::int64_t(i),
+                      record.sources.back(), *d.numberWidth);
+    record.targets.push_back(std::move(target));
+    record.sourceIds.push_back(id);
     return r.endLine();
 }
 

@@ -220,11 +220,14 @@ RunRecord chainRecord()
     return record;
 }
 
+// A source is the bytes it shares with the one before and the rest; its device and inode
+// steps from the ones before.
 TEST(RunRecord, WritesAChainsStepsAsOneLineAndReadsThemBack)
 {
     const auto record = chainRecord();
-    EXPECT_NE(EncodeRunRecordBody(record).find("s 0 4 -1\nn 0 3 4 -1 4 -1\nend\n"),
-              std::string::npos);
+    const auto body = EncodeRunRecordBody(record);
+    EXPECT_NE(body.find("p 0 0 2:f0 0 7 100 0 0\np 0 1 1:1 0 0 1 0 0\n"), std::string::npos);
+    EXPECT_NE(body.find("s 0 4 -1\nn 0 3 4 -1 4 -1\nend\n"), std::string::npos);
     RunRecord read;
     ASSERT_TRUE(DecodeRunRecord(EncodeRunRecord(record), read));
     expectSame(read, record);
@@ -281,6 +284,37 @@ TEST_P(RefusesAStepRunOutsideTheRun, Case)
 INSTANTIATE_TEST_SUITE_P(RunRecord, RefusesAStepRunOutsideTheRun,
                          ::testing::ValuesIn(RefusesAStepRunOutsideTheRunCases),
                          CaseName<RefusesAStepRunOutsideTheRunCase>);
+
+struct RefusesAPositionOutsideTheRunCase
+{
+    const char *name;
+    std::string to;
+};
+
+const RefusesAPositionOutsideTheRunCase RefusesAPositionOutsideTheRunCases[] = {
+    {.name = "more bytes shared than the name before has", .to = "p 0 3 1:1 0 0 1 0 0\n"},
+    {.name = "a group before the first position", .to = "p 0 1 1:1 2 0 1 0 0\n"},
+    {.name = "a folder outside the table", .to = "p 1 1 1:1 0 0 1 0 0\n"},
+};
+
+class RefusesAPositionOutsideTheRun
+    : public ::testing::Test,
+      public ::testing::WithParamInterface<RefusesAPositionOutsideTheRunCase>
+{
+};
+
+TEST_P(RefusesAPositionOutsideTheRun, Case)
+{
+    const auto text =
+        ChangeBothCopies(EncodeRunRecord(chainRecord()), "p 0 1 1:1 0 0 1 0 0\n", GetParam().to);
+    ASSERT_FALSE(text.empty());
+    RunRecord read;
+    EXPECT_FALSE(DecodeRunRecord(text, read));
+}
+
+INSTANTIATE_TEST_SUITE_P(RunRecord, RefusesAPositionOutsideTheRun,
+                         ::testing::ValuesIn(RefusesAPositionOutsideTheRunCases),
+                         CaseName<RefusesAPositionOutsideTheRunCase>);
 
 // A journal that a run of the version before left when it was cut off, each target written
 // whole and each step on its own line, is still finished.
