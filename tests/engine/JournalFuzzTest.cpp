@@ -357,6 +357,44 @@ private:
         }
     }
 
+    // A position line holds its device and inode as steps from the line before: the line
+    // is given steps to id, and the next position line steps that keep its own file.
+    static bool givenIdentity(std::vector<std::string> &lines, std::size_t i,
+                              const std::vector<std::string> &id)
+    {
+        if (ParseLine(lines[i]).fields.size() != 8)
+            return false;
+        std::uint64_t device = 0, inode = 0;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            auto line = ParseLine(lines[k]);
+            if (line.tag != 'p' || line.fields.size() != 8)
+                continue;
+            device += std::uint64_t(std::stoll(line.fields[4].value));
+            inode += std::uint64_t(std::stoll(line.fields[5].value));
+            if (k < i)
+                continue;
+            const std::uint64_t to[] = {std::stoull(id[0]), std::stoull(id[1])};
+            const std::uint64_t from[] = {device - std::uint64_t(std::stoll(line.fields[4].value)),
+                                          inode - std::uint64_t(std::stoll(line.fields[5].value))};
+            const auto reach = [](std::uint64_t before, std::uint64_t after) {
+                return std::to_string(std::int64_t(after - before));
+            };
+            if (k == i) {
+                line.fields[4].value = reach(from[0], to[0]);
+                line.fields[5].value = reach(from[1], to[1]);
+                line.fields[6].value = id[2];
+                line.fields[7].value = id[3];
+            } else {
+                line.fields[4].value = reach(to[0], device);
+                line.fields[5].value = reach(to[1], inode);
+            }
+            lines[k] = line.text();
+            if (k > i)
+                break;
+        }
+        return true;
+    }
+
     std::string edit(std::string &body)
     {
         std::vector<std::string> lines;
@@ -418,12 +456,12 @@ private:
             return done(what);
         }
         case 5:
-            if ((line.tag == 'p' && line.fields.size() >= 9) ||
-                (line.tag == 'u' && line.fields.size() >= 5)) {
-                const auto first = line.tag == 'p' ? 5u : 1u;
+            if (line.tag == 'p' && givenIdentity(lines, i, sentinelIdentity()))
+                return done(was + " given the identity of a file in HOME");
+            if (line.tag == 'u' && line.fields.size() >= 5) {
                 const auto id = sentinelIdentity();
                 for (std::size_t k = 0; k < 4; ++k)
-                    line.fields[first + k].value = id[k];
+                    line.fields[1 + k].value = id[k];
                 lines[i] = line.text();
                 return done(was + " given the identity of a file in HOME");
             }
