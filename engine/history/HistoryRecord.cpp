@@ -18,25 +18,50 @@ constexpr std::string_view trailer = "end\n";
 
 // What the lines before a file's line said: a file's source is a name in the sources'
 // folder, its target the name the rule gives it, its position the one before it plus the
-// step its line gives, and a file known by its inode alone lies on device.
+// step its line gives, and a file known by its inode alone lies on device. Its name is the
+// bytes it shares with the name before and the rest, and its inode a step from the inode
+// before; a record of the earlier version writes both whole.
 struct Decoding
 {
+    bool earlier = false;
     bool ruleRead = false;
     std::optional<std::string> sourceFolder;
     std::optional<std::uint64_t> device;
     std::optional<std::size_t> lastPosition;
+    std::string lastName;
+    std::uint64_t lastInode = 0;
 };
+
+bool decodeName(RecordReader &r, Decoding &d)
+{
+    if (d.earlier) {
+        d.lastName = r.bytes();
+        return r.ok();
+    }
+    const auto shared = r.number<std::size_t>();
+    const auto rest = r.bytes();
+    if (!r.ok() || shared > d.lastName.size())
+        return false;
+    d.lastName.resize(shared);
+    d.lastName += rest;
+    return true;
+}
 
 // 'p': a file known by its inode alone; 'q': one known whole.
 bool decodeFile(RecordReader &r, RunHistoryRecord &record, Decoding &d, bool whole)
 {
     HistoryFile file;
     const auto step = r.number<std::size_t>();
-    const auto name = r.bytes();
+    if (!decodeName(r, d))
+        return false;
     if (whole)
         file.left = r.identity();
-    else
+    else if (d.earlier)
         file.left = {d.device.value_or(0), r.number<std::uint64_t>(), 0, 0};
+    else // steps wrap as the unsigned numbers they were taken between do
+        file.left = {d.device.value_or(0), d.lastInode + std::uint64_t(r.number<std::int64_t>()), 0,
+                     0};
+    d.lastInode = file.left.inode;
     // The position is checked before it numbers a name: the count bounds it.
     const auto count = std::size_t(std::max(record.rule.Count, 0));
     if (!r.ok() || !d.ruleRead || !d.sourceFolder || (!whole && !d.device) || step >= count ||
@@ -44,7 +69,7 @@ bool decodeFile(RecordReader &r, RunHistoryRecord &record, Decoding &d, bool who
         return false;
     file.position = d.lastPosition.value_or(0) + step;
     d.lastPosition = file.position;
-    file.source = *d.sourceFolder + std::string(name);
+    file.source = *d.sourceFolder + d.lastName;
     const auto number = record.rule.Start + std::int64_t(file.position);
     file.target = record.destFolder + MakeNewFileName(record.rule, number, file.source);
     record.files.push_back(std::move(file));
@@ -91,7 +116,7 @@ bool decodeLine(RecordReader &r, char tag, RunHistoryRecord &record, Decoding &d
     }
 }
 
-bool decodeBody(std::string_view body, RunHistoryRecord &record)
+bool decodeBody(std::string_view body, RunHistoryRecord &record, bool earlier)
 {
     if (!body.ends_with(trailer))
         return false;
@@ -104,6 +129,7 @@ bool decodeBody(std::string_view body, RunHistoryRecord &record)
     if (!r.endLine())
         return false;
     Decoding d;
+    d.earlier = earlier;
     while (r.ok() && !r.atEnd()) {
         if (!decodeLine(r, r.tag(), record, d))
             return false;
@@ -227,19 +253,27 @@ void encodeBody(const RunHistoryRecord &record, std::string &out)
     if (inodeOnly != record.files.end())
         w.tag('d').number(device).end();
     std::size_t last = 0;
+    std::string_view lastName;
+    std::uint64_t lastInode = 0;
     for (const auto &file : record.files) {
         // A source outside the folder keeps its whole path, which the check then refuses.
         std::string_view name = file.source;
         if (name.starts_with(sourceFolder))
             name.remove_prefix(sourceFolder.size());
+        const auto shared = std::size_t(
+            std::mismatch(name.begin(), name.end(), lastName.begin(), lastName.end()).first -
+            name.begin());
         const bool whole = file.left.timesKnown() || file.left.device != device;
-        w.tag(whole ? 'q' : 'p').number(file.position - last).bytes(name);
+        w.tag(whole ? 'q' : 'p').number(file.position - last);
+        w.number(shared).bytes(name.substr(shared));
         if (whole)
             w.identity(file.left);
         else
-            w.number(file.left.inode);
+            w.number(std::int64_t(file.left.inode - lastInode));
         w.end();
         last = file.position;
+        lastName = name;
+        lastInode = file.left.inode;
     }
     for (const auto &t : record.trashed)
         w.tag('t').number(t.position).bytes(t.entry.infoPath).bytes(t.entry.filePath).end();
@@ -270,11 +304,15 @@ std::string EncodeHistoryRecord(const RunHistoryRecord &record)
     return text;
 }
 
+// Records kept by the version before stay in the history and can still be undone.
 bool DecodeHistoryRecord(std::string_view text, RunHistoryRecord &record)
 {
-    if (OpenSealedText(text, header, HistoryRecordVersion,
-                       [&record](std::string_view body) { return decodeBody(body, record); }))
-        return true;
+    for (const int version : {HistoryRecordVersion, 2}) {
+        if (OpenSealedText(text, header, version, [&record, version](std::string_view body) {
+                return decodeBody(body, record, version == 2);
+            }))
+            return true;
+    }
     record = {};
     return false;
 }

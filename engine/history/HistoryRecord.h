@@ -46,13 +46,15 @@ struct RunHistoryRecord
     bool empty() const { return files.empty() && trashed.empty(); }
 };
 
-inline constexpr int HistoryRecordVersion = 2;
+inline constexpr int HistoryRecordVersion = 3;
 
 // The same sealing as a run's journal (two copies, each under a header with its length and
 // checksum) under a header of its own, so that neither is ever read as the other. The sources
-// are kept as names in their one folder and the targets not at all: the rule gives each.
+// are kept as names in their one folder, each as the bytes it shares with the one before and
+// the rest, and the targets not at all: the rule gives each.
 std::string EncodeHistoryRecord(const RunHistoryRecord &record);
-// False for a text that holds no intact copy of a history record of this version.
+// False for a text that holds no intact copy of a history record of this version or the one
+// before.
 bool DecodeHistoryRecord(std::string_view text, RunHistoryRecord &record);
 
 // The record's lines alone, and the text made of them: for tests that edit a record's lines.

@@ -5,6 +5,7 @@
 #include "HistorySample.h"
 #include "RecordText.h"
 #include "core/Path.h"
+#include "engine/journal/SealedText.h"
 #include "support/CaseName.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ TEST(HistoryRecord, ReadsBackWhatItWrote)
 {
     const auto record = SampleHistory(places);
     const auto text = EncodeHistoryRecord(record);
-    EXPECT_TRUE(text.starts_with("QUILLORY-HISTORY 2 "));
+    EXPECT_TRUE(text.starts_with("QUILLORY-HISTORY 3 "));
     RunHistoryRecord read;
     ASSERT_TRUE(DecodeHistoryRecord(text, read));
     ExpectSameHistory(read, record);
@@ -64,6 +65,28 @@ TEST(HistoryRecord, AJournalIsNoHistoryAndAHistoryNoJournal)
     EXPECT_FALSE(DecodeRunRecord(EncodeHistoryRecord(SampleHistory(places)), readRun));
 }
 
+// A record that the version before kept, each name and inode written whole, can still be
+// undone.
+TEST(HistoryRecord, ReadsARecordOfTheVersionBefore)
+{
+    const std::string body = "i 16:0123456789abcdef 1\n"
+                             "g 1:f 1 2 0 0: 3:/d/\n"
+                             "e 5\n"
+                             "s 3:/d/\n"
+                             "f 3:/d/ 7 8 9\n"
+                             "d 7\n"
+                             "p 0 2:f0 100\n"
+                             "p 1 2:f1 101\n"
+                             "end\n";
+    RunHistoryRecord read;
+    ASSERT_TRUE(DecodeHistoryRecord(SealText("QUILLORY-HISTORY", 2, body), read));
+    ASSERT_EQ(read.files.size(), 2u);
+    EXPECT_EQ(read.files[1].source, "/d/f1");
+    EXPECT_EQ(read.files[1].target, "/d/f2");
+    EXPECT_EQ(read.files[1].left, (FileIdentity{7, 101, 0, 0}));
+    EXPECT_FALSE(DecodeHistoryRecord(SealText("QUILLORY-HISTORY", 3, body), read));
+}
+
 struct BadText
 {
     const char *name;
@@ -71,16 +94,21 @@ struct BadText
 };
 
 const BadText badTexts[] = {
-    {.name = "another version", .from = "QUILLORY-HISTORY 2 ", .to = "QUILLORY-HISTORY 1 "},
-    {.name = "a journal's header", .from = "QUILLORY-HISTORY 2 ", .to = "QUILLORY-RUN 2 "},
+    {.name = "another version", .from = "QUILLORY-HISTORY 3 ", .to = "QUILLORY-HISTORY 1 "},
+    {.name = "a journal's header", .from = "QUILLORY-HISTORY 3 ", .to = "QUILLORY-RUN 3 "},
     {.name = "an unknown line", .from = "\nt 2 ", .to = "\nx 2 "},
     {.name = "an unknown extension kind", .from = " 7 4 0 0: ", .to = " 7 4 2 0: "},
     {.name = "a missing end", .from = "end\n", .to = "\n"},
     {.name = "a position that is no number", .from = "\nq 0 ", .to = "\nq x "},
     {.name = "a negative position", .from = "\nq 0 ", .to = "\nq -1 "},
-    {.name = "a name longer than the text", .from = "\nq 0 7:", .to = "\nq 0 99999:"},
-    {.name = "a position past the count", .from = "\nq 1 3:", .to = "\nq 2 3:"},
-    {.name = "a step that no number fits", .from = "\nq 1 3:", .to = "\nq 18446744073709551615 3:"},
+    {.name = "a name longer than the text", .from = "\nq 0 0 7:", .to = "\nq 0 0 99999:"},
+    {.name = "a position past the count", .from = "\nq 1 0 3:", .to = "\nq 2 0 3:"},
+    {.name = "a step that no number fits",
+     .from = "\nq 1 0 3:",
+     .to = "\nq 18446744073709551615 0 3:"},
+    {.name = "more bytes shared than the name before has",
+     .from = "\nq 1 0 3:",
+     .to = "\nq 1 9 3:"},
     {.name = "a file by its inode with no device", .from = "\nd ", .to = "\ne "},
     {.name = "no sources' folder", .from = "\ns 10:/photos \xff/\n", .to = "\ne 5\n"},
 };

@@ -9,6 +9,7 @@
 #include "engine/journal/RunJournal.h"
 #include "support/CaseName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -227,8 +228,13 @@ const BadFile badFiles[] = {
              const auto &file = r.files[1];
              const auto line = std::string(file.left.timesKnown() ? "\nq " : "\np ") +
                                std::to_string(file.position - r.files[0].position) + " ";
-             const std::string name(baseName(file.source));
-             return changed(text, line + bytes(name), line + bytes(".."));
+             // Written as the bytes it shares with the name before and the rest.
+             const std::string before(baseName(r.files[0].source)), name(baseName(file.source));
+             const auto shared = std::size_t(
+                 std::mismatch(name.begin(), name.end(), before.begin(), before.end()).first -
+                 name.begin());
+             return changed(text, line + std::to_string(shared) + " " + bytes(name.substr(shared)),
+                            line + "0 " + bytes(".."));
          }},
     {.name = "a prefix that leads out of the destination",
      .edit =
