@@ -247,74 +247,55 @@ TEST(RunRecord, WritesStepsWithoutGuardsInOrderAsOneLine)
     expectSame(read, record);
 }
 
-struct RefusesAStepRunOutsideTheRunCase
+// A chain's record with one of its lines changed: the second position's, or its run of steps.
+struct RefusesAChainLineOutsideTheRunCase
 {
     const char *name;
-    std::string to;
+    std::string from, to;
 };
 
-const RefusesAStepRunOutsideTheRunCase RefusesAStepRunOutsideTheRunCases[] = {
-    {.name = "past the last position", .to = "n 0 5 4 -1 4 -1\n"},
-    {.name = "below the first position", .to = "n 0 3 5 -1 4 -1\n"},
-    {.name = "more steps than positions", .to = "n 0 3 18446744073709551615 -1 4 -1\n"},
-    {.name = "a count of one", .to = "n 0 3 1 -1 4 -1\n"},
-    {.name = "positions two apart", .to = "n 0 3 4 -2 4 -1\n"},
-    {.name = "a run of rings", .to = "n 2 3 4 -1 4 -1\n"},
-    {.name = "a guard past the last group", .to = "n 0 3 4 -1 4 1\n"},
-    {.name = "a guard below the first group", .to = "n 0 3 4 -1 4 -2\n"},
-    {.name = "a huge guard step", .to = "n 0 3 4 -1 4 -9223372036854775807\n"},
-    {.name = "no guard that steps", .to = "n 0 3 4 -1 -1 1\n"},
+const std::string secondPosition = "p 0 1 1:1 0 0 1 0 0\n", stepRun = "n 0 3 4 -1 4 -1\n";
+
+const RefusesAChainLineOutsideTheRunCase RefusesAChainLineOutsideTheRunCases[] = {
+    {.name = "more bytes shared than the name before has",
+     .from = secondPosition,
+     .to = "p 0 3 1:1 0 0 1 0 0\n"},
+    {.name = "a group before the first position",
+     .from = secondPosition,
+     .to = "p 0 1 1:1 2 0 1 0 0\n"},
+    {.name = "a folder outside the table", .from = secondPosition, .to = "p 1 1 1:1 0 0 1 0 0\n"},
+    {.name = "steps past the last position", .from = stepRun, .to = "n 0 5 4 -1 4 -1\n"},
+    {.name = "steps below the first position", .from = stepRun, .to = "n 0 3 5 -1 4 -1\n"},
+    {.name = "more steps than positions",
+     .from = stepRun,
+     .to = "n 0 3 18446744073709551615 -1 4 -1\n"},
+    {.name = "a run of one step", .from = stepRun, .to = "n 0 3 1 -1 4 -1\n"},
+    {.name = "steps two positions apart", .from = stepRun, .to = "n 0 3 4 -2 4 -1\n"},
+    {.name = "a run of rings", .from = stepRun, .to = "n 2 3 4 -1 4 -1\n"},
+    {.name = "a guard past the last group", .from = stepRun, .to = "n 0 3 4 -1 4 1\n"},
+    {.name = "a guard below the first group", .from = stepRun, .to = "n 0 3 4 -1 4 -2\n"},
+    {.name = "a huge guard step", .from = stepRun, .to = "n 0 3 4 -1 4 -9223372036854775807\n"},
+    {.name = "no guard that steps", .from = stepRun, .to = "n 0 3 4 -1 -1 1\n"},
 };
 
-class RefusesAStepRunOutsideTheRun
+class RefusesAChainLineOutsideTheRun
     : public ::testing::Test,
-      public ::testing::WithParamInterface<RefusesAStepRunOutsideTheRunCase>
+      public ::testing::WithParamInterface<RefusesAChainLineOutsideTheRunCase>
 {
 };
 
-TEST_P(RefusesAStepRunOutsideTheRun, Case)
+TEST_P(RefusesAChainLineOutsideTheRun, Case)
 {
-    const auto text =
-        ChangeBothCopies(EncodeRunRecord(chainRecord()), "n 0 3 4 -1 4 -1\n", GetParam().to);
+    const auto &c = GetParam();
+    const auto text = ChangeBothCopies(EncodeRunRecord(chainRecord()), c.from, c.to);
     ASSERT_FALSE(text.empty());
     RunRecord read;
     EXPECT_FALSE(DecodeRunRecord(text, read));
 }
 
-INSTANTIATE_TEST_SUITE_P(RunRecord, RefusesAStepRunOutsideTheRun,
-                         ::testing::ValuesIn(RefusesAStepRunOutsideTheRunCases),
-                         CaseName<RefusesAStepRunOutsideTheRunCase>);
-
-struct RefusesAPositionOutsideTheRunCase
-{
-    const char *name;
-    std::string to;
-};
-
-const RefusesAPositionOutsideTheRunCase RefusesAPositionOutsideTheRunCases[] = {
-    {.name = "more bytes shared than the name before has", .to = "p 0 3 1:1 0 0 1 0 0\n"},
-    {.name = "a group before the first position", .to = "p 0 1 1:1 2 0 1 0 0\n"},
-    {.name = "a folder outside the table", .to = "p 1 1 1:1 0 0 1 0 0\n"},
-};
-
-class RefusesAPositionOutsideTheRun
-    : public ::testing::Test,
-      public ::testing::WithParamInterface<RefusesAPositionOutsideTheRunCase>
-{
-};
-
-TEST_P(RefusesAPositionOutsideTheRun, Case)
-{
-    const auto text =
-        ChangeBothCopies(EncodeRunRecord(chainRecord()), "p 0 1 1:1 0 0 1 0 0\n", GetParam().to);
-    ASSERT_FALSE(text.empty());
-    RunRecord read;
-    EXPECT_FALSE(DecodeRunRecord(text, read));
-}
-
-INSTANTIATE_TEST_SUITE_P(RunRecord, RefusesAPositionOutsideTheRun,
-                         ::testing::ValuesIn(RefusesAPositionOutsideTheRunCases),
-                         CaseName<RefusesAPositionOutsideTheRunCase>);
+INSTANTIATE_TEST_SUITE_P(RunRecord, RefusesAChainLineOutsideTheRun,
+                         ::testing::ValuesIn(RefusesAChainLineOutsideTheRunCases),
+                         CaseName<RefusesAChainLineOutsideTheRunCase>);
 
 // A journal that a run of the version before left when it was cut off, each target written
 // whole and each step on its own line, is still finished.
