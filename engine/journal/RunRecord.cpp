@@ -135,7 +135,18 @@ struct Decoding
     std::vector<std::string> folders;
     std::string lastName;
     FileIdentity lastId;
+    std::size_t lineRoom = 0; // the most position lines the body can hold
 };
+
+// A journal of many positions is read without growing its lists again and again; the count
+// is the rule's, bounded by what the body can hold, so a forged one reserves nothing huge.
+void reservePositions(RunRecord &record, std::size_t count)
+{
+    record.sources.reserve(count);
+    record.targets.reserve(count);
+    record.sourceIds.reserve(count);
+    record.plan.groupOf.reserve(count);
+}
 
 bool decodeEarlierPosition(RecordReader &r, RunRecord &record, const Decoding &d)
 {
@@ -178,7 +189,10 @@ bool decodePosition(RecordReader &r, RunRecord &record, Decoding &d)
     d.lastId = id;
     record.sources.push_back(d.folders[s] + d.lastName);
     record.plan.groupOf.push_back(int(i - back));
-    std::string target = record.destFolder;
+    std::string target;
+    target.reserve(record.destFolder.size() + record.rule.Prefix.size() + *d.numberWidth + 1 +
+                   record.rule.CustomExt.size() + d.lastName.size());
+    target = record.destFolder;
     AppendNewFileName(target, record.rule, record.rule.Start + std::int64_t(i),
                       record.sources.back(), *d.numberWidth);
     record.targets.push_back(std::move(target));
@@ -233,6 +247,7 @@ bool decodeLine(RecordReader &r, char tag, RunRecord &record, Decoding &d)
             return false;
         record.destFolder = r.bytes();
         d.numberWidth = NumberWidth(record.rule);
+        reservePositions(record, std::min(std::size_t(std::max(record.rule.Count, 0)), d.lineRoom));
         return r.endLine();
     }
     case 'p':
@@ -382,6 +397,7 @@ bool decodeBody(std::string_view body, RunRecord &record, bool earlier)
         return false;
     Decoding d;
     d.earlier = earlier;
+    d.lineRoom = body.size() / 16; // "p 0 0 0: 0 0 0 0 0\n" is the shortest
     while (r.ok() && !r.atEnd()) {
         if (!decodeLine(r, r.tag(), record, d))
             return false;

@@ -319,3 +319,19 @@ TEST(RunRecord, ReadsAJournalOfTheVersionBefore)
 }
 
 } // namespace
+
+namespace {
+
+// The rule's count sizes the lists a journal is read into only as far as its text could fill
+// them: a forged count holds nothing huge.
+TEST(RunRecord, ReadsAForgedHugeCountWithoutHoldingIt)
+{
+    const auto text = ChangeBothCopies(EncodeRunRecord(sampleRecord()), "g 3:n:\n 8 4 ",
+                                       "g 3:n:\n 8 2147483647 ");
+    ASSERT_FALSE(text.empty());
+    RunRecord read;
+    EXPECT_NO_THROW(DecodeRunRecord(text, read));
+    EXPECT_LE(read.sources.capacity(), text.size());
+}
+
+} // namespace
