@@ -32,35 +32,20 @@ struct Decoding
     std::uint64_t lastInode = 0;
 };
 
-bool decodeName(RecordReader &r, Decoding &d)
-{
-    if (d.earlier) {
-        d.lastName = r.bytes();
-        return r.ok();
-    }
-    const auto shared = r.number<std::size_t>();
-    const auto rest = r.bytes();
-    if (!r.ok() || shared > d.lastName.size())
-        return false;
-    d.lastName.resize(shared);
-    d.lastName += rest;
-    return true;
-}
-
 // 'p': a file known by its inode alone; 'q': one known whole.
 bool decodeFile(RecordReader &r, RunHistoryRecord &record, Decoding &d, bool whole)
 {
     HistoryFile file;
     const auto step = r.number<std::size_t>();
-    if (!decodeName(r, d))
-        return false;
+    if (d.earlier)
+        d.lastName = r.bytes();
+    else
+        r.frontCoded(d.lastName);
     if (whole)
         file.left = r.identity();
-    else if (d.earlier)
-        file.left = {d.device.value_or(0), r.number<std::uint64_t>(), 0, 0};
-    else // steps wrap as the unsigned numbers they were taken between do
-        file.left = {d.device.value_or(0), d.lastInode + std::uint64_t(r.number<std::int64_t>()), 0,
-                     0};
+    else
+        file.left = {d.device.value_or(0),
+                     d.earlier ? r.number<std::uint64_t>() : r.step(d.lastInode), 0, 0};
     d.lastInode = file.left.inode;
     // The position is checked before it numbers a name: the count bounds it.
     const auto count = std::size_t(std::max(record.rule.Count, 0));
@@ -260,16 +245,12 @@ void encodeBody(const RunHistoryRecord &record, std::string &out)
         std::string_view name = file.source;
         if (name.starts_with(sourceFolder))
             name.remove_prefix(sourceFolder.size());
-        const auto shared = std::size_t(
-            std::mismatch(name.begin(), name.end(), lastName.begin(), lastName.end()).first -
-            name.begin());
         const bool whole = file.left.timesKnown() || file.left.device != device;
-        w.tag(whole ? 'q' : 'p').number(file.position - last);
-        w.number(shared).bytes(name.substr(shared));
+        w.tag(whole ? 'q' : 'p').number(file.position - last).frontCoded(name, lastName);
         if (whole)
             w.identity(file.left);
         else
-            w.number(std::int64_t(file.left.inode - lastInode));
+            w.step(file.left.inode, lastInode);
         w.end();
         last = file.position;
         lastName = name;
@@ -307,12 +288,11 @@ std::string EncodeHistoryRecord(const RunHistoryRecord &record)
 // Records kept by the version before stay in the history and can still be undone.
 bool DecodeHistoryRecord(std::string_view text, RunHistoryRecord &record)
 {
-    for (const int version : {HistoryRecordVersion, 2}) {
-        if (OpenSealedText(text, header, version, [&record, version](std::string_view body) {
-                return decodeBody(body, record, version == 2);
-            }))
-            return true;
-    }
+    if (OpenSealedText(text, header, {HistoryRecordVersion, 2},
+                       [&record](std::string_view body, int version) {
+                           return decodeBody(body, record, version == 2);
+                       }))
+        return true;
     record = {};
     return false;
 }

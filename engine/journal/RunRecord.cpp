@@ -71,41 +71,42 @@ void encodePositions(const RunRecord &record, std::string &out)
     for (std::size_t i = 0; i < record.sources.size(); ++i) {
         const auto [sourceFolder, sourceName] = splitPath(record.sources[i]);
         const auto folder = folders.numberOf(sourceFolder); // may write its line first
-        const auto shared = std::size_t(
-            std::mismatch(sourceName.begin(), sourceName.end(), lastName.begin(), lastName.end())
-                .first -
-            sourceName.begin());
         const auto &id = record.sourceIds[i];
-        w.tag('p').number(folder).number(shared).bytes(sourceName.substr(shared));
+        w.tag('p').number(folder).frontCoded(sourceName, lastName);
         w.number(i - std::size_t(record.plan.groupOf[i]));
-        w.number(std::int64_t(id.device - lastId.device));
-        w.number(std::int64_t(id.inode - lastId.inode)).number(id.size).number(id.mtimeNs).end();
+        w.step(id.device, lastId.device).step(id.inode, lastId.inode);
+        w.number(id.size).number(id.mtimeNs).end();
         lastName = sourceName;
         lastId = id;
     }
 }
 
-// How many steps from s on go as one run: one kind other than a ring's, positions one apart
-// in one direction, and guards all absent or one fixed step apart, as a chain's or a run
-// without collisions are.
-std::size_t stepRunLength(const std::vector<RunStep> &steps, std::size_t s)
+// Steps from one on that go as one run: one kind other than a ring's, positions one apart in
+// one direction, and guards all absent or one fixed step apart, as a chain's or a run without
+// collisions are.
+struct StepRun
+{
+    std::size_t length = 1;
+    std::int64_t direction = 0, guardStep = 0;
+};
+
+StepRun stepRunFrom(const std::vector<RunStep> &steps, std::size_t s)
 {
     if (s + 1 >= steps.size() || steps[s].kind == RunStepKind::Ring)
-        return 1;
+        return {};
     const auto &first = steps[s];
-    const auto direction = std::int64_t(steps[s + 1].index) - std::int64_t(first.index);
-    const auto guardStep = std::int64_t(steps[s + 1].guard) - first.guard;
-    if (direction != 1 && direction != -1)
-        return 1;
-    std::size_t n = 1;
-    for (; s + n < steps.size(); ++n) {
-        const auto &before = steps[s + n - 1], &next = steps[s + n];
+    StepRun run{1, std::int64_t(steps[s + 1].index) - std::int64_t(first.index),
+                std::int64_t(steps[s + 1].guard) - first.guard};
+    if (run.direction != 1 && run.direction != -1)
+        return {};
+    for (; s + run.length < steps.size(); ++run.length) {
+        const auto &before = steps[s + run.length - 1], &next = steps[s + run.length];
         if (next.kind != first.kind || (next.guard == NoGuard) != (first.guard == NoGuard) ||
-            std::int64_t(next.index) - std::int64_t(before.index) != direction ||
-            std::int64_t(next.guard) - before.guard != guardStep)
+            std::int64_t(next.index) - std::int64_t(before.index) != run.direction ||
+            std::int64_t(next.guard) - before.guard != run.guardStep)
             break;
     }
-    return n;
+    return run;
 }
 
 void encodeSteps(const std::vector<RunStep> &steps, std::string &out)
@@ -113,16 +114,14 @@ void encodeSteps(const std::vector<RunStep> &steps, std::string &out)
     RecordWriter w(out);
     for (std::size_t s = 0; s < steps.size();) {
         const auto &step = steps[s];
-        const auto n = stepRunLength(steps, s);
-        if (n == 1) {
+        const auto run = stepRunFrom(steps, s);
+        if (run.length == 1) {
             w.tag('s').number(int(step.kind)).number(step.index).number(step.guard).end();
         } else {
-            const auto direction = std::int64_t(steps[s + 1].index) - std::int64_t(step.index);
-            const auto guardStep = std::int64_t(steps[s + 1].guard) - step.guard;
-            w.tag('n').number(int(step.kind)).number(step.index).number(n).number(direction);
-            w.number(step.guard).number(guardStep).end();
+            w.tag('n').number(int(step.kind)).number(step.index).number(run.length);
+            w.number(run.direction).number(step.guard).number(run.guardStep).end();
         }
-        s += n;
+        s += run.length;
     }
 }
 
@@ -169,23 +168,16 @@ bool decodePosition(RecordReader &r, RunRecord &record, Decoding &d)
     if (d.earlier)
         return decodeEarlierPosition(r, record, d);
     const auto s = r.number<std::size_t>();
-    const auto shared = r.number<std::size_t>();
-    const auto rest = r.bytes();
+    r.frontCoded(d.lastName);
     const auto back = r.number<std::size_t>();
-    const auto deviceStep = r.number<std::int64_t>();
-    const auto inodeStep = r.number<std::int64_t>();
     FileIdentity id;
+    id.device = r.step(d.lastId.device);
+    id.inode = r.step(d.lastId.inode);
     id.size = r.number<std::int64_t>();
     id.mtimeNs = r.number<std::int64_t>();
     const auto i = record.sources.size();
-    if (!r.ok() || s >= d.folders.size() || shared > d.lastName.size() || !d.numberWidth ||
-        back > i)
+    if (!r.ok() || s >= d.folders.size() || !d.numberWidth || back > i)
         return false;
-    d.lastName.resize(shared);
-    d.lastName += rest;
-    // Steps wrap as the unsigned numbers they were taken between do.
-    id.device = d.lastId.device + std::uint64_t(deviceStep);
-    id.inode = d.lastId.inode + std::uint64_t(inodeStep);
     d.lastId = id;
     record.sources.push_back(d.folders[s] + d.lastName);
     record.plan.groupOf.push_back(int(i - back));
@@ -426,12 +418,11 @@ std::string SealRunRecord(std::string_view body)
 // A journal that a run of the earlier version left when it was cut off is finished as well.
 bool DecodeRunRecord(std::string_view text, RunRecord &record)
 {
-    for (const int version : {RunRecordVersion, 2}) {
-        if (OpenSealedText(text, header, version, [&record, version](std::string_view body) {
-                return decodeBody(body, record, version == 2);
-            }))
-            return true;
-    }
+    if (OpenSealedText(text, header, {RunRecordVersion, 2},
+                       [&record](std::string_view body, int version) {
+                           return decodeBody(body, record, version == 2);
+                       }))
+        return true;
     record = {};
     return false;
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/journal/SealedText.h"
 
+#include <algorithm>
+
 namespace {
 
 // FNV-1a: enough to tell a damaged copy from an intact one.
@@ -74,4 +76,14 @@ bool OpenSealedText(std::string_view text, std::string_view magic, int version,
             return true;
     }
     return false;
+}
+
+bool OpenSealedText(std::string_view text, std::string_view magic,
+                    std::initializer_list<int> versions,
+                    const std::function<bool(std::string_view body, int version)> &read)
+{
+    return std::any_of(versions.begin(), versions.end(), [&](int version) {
+        return OpenSealedText(text, magic, version,
+                              [&](std::string_view body) { return read(body, version); });
+    });
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,21 @@ public:
         m_out += ':';
         m_out += text;
         return *this;
+    }
+    // A name as the count of leading bytes it shares with the name before, and the rest: names
+    // of one folder, listed in order, share most of theirs.
+    RecordWriter &frontCoded(std::string_view name, std::string_view before)
+    {
+        const auto shared =
+            std::mismatch(name.begin(), name.end(), before.begin(), before.end()).first -
+            name.begin();
+        return number(std::size_t(shared)).bytes(name.substr(std::size_t(shared)));
+    }
+    // A number as its signed step from the one before, wrapping as unsigned numbers do: inodes
+    // given out in turn take a digit or two.
+    RecordWriter &step(std::uint64_t value, std::uint64_t before)
+    {
+        return number(std::int64_t(value - before));
     }
     RecordWriter &identity(const FileIdentity &id)
     {
@@ -95,6 +111,23 @@ public:
         const auto text = m_text.substr(m_at, size);
         m_at += size;
         return text;
+    }
+    // What RecordWriter::frontCoded wrote, read over name, which holds the name before. A
+    // count past that name's length is out of place.
+    void frontCoded(std::string &name)
+    {
+        const auto shared = number<std::size_t>();
+        const auto rest = bytes();
+        if (!m_ok || shared > name.size()) {
+            m_ok = false;
+            return;
+        }
+        name.resize(shared);
+        name += rest;
+    }
+    std::uint64_t step(std::uint64_t before)
+    {
+        return before + std::uint64_t(number<std::int64_t>());
     }
     FileIdentity identity()
     {
@@ -155,3 +188,8 @@ std::size_t SealedHeaderRoom(std::string_view magic);
 // one; false when none is taken.
 bool OpenSealedText(std::string_view text, std::string_view magic, int version,
                     const std::function<bool(std::string_view body)> &read);
+// The same for each of versions in turn, the newest first: a record kept by an earlier version
+// is still read, by read told which version it is.
+bool OpenSealedText(std::string_view text, std::string_view magic,
+                    std::initializer_list<int> versions,
+                    const std::function<bool(std::string_view body, int version)> &read);
