@@ -280,6 +280,23 @@ TEST_F(PosixFileSystemTest, NameKeysFollowTheFolderNotItsSpelling)
     EXPECT_NE(fs.nameKey(at("Name2"), PathRole::Target), key);
 }
 
+// A source's identity comes from its own folder's listing, whichever folders were listed
+// before it: here a third folder after two that are kept at hand.
+TEST_F(PosixFileSystemTest, ASourceIsKnownByItsOwnFoldersListing)
+{
+    PosixFileSystem fs;
+    folder.folder("a");
+    folder.folder("b");
+    folder.folder("c");
+    const auto a = folder.write("a/f"), c = folder.write("c/f");
+    FileIdentity id;
+    ASSERT_EQ(fs.identifySource(a, at("b/t"), true, id), 0);
+    ASSERT_EQ(fs.identifySource(c, at("b/t"), true, id), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(c.c_str(), &st), 0);
+    EXPECT_EQ(id.inode, st.st_ino);
+}
+
 // Keyed as a list, paths are equal exactly where their keys one by one are: each spelling
 // of a folder, a missing folder, another folder and the working folder.
 TEST_F(PosixFileSystemTest, KeysOfAListAgreeWithTheKeyOfEachPath)

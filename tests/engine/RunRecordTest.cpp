@@ -264,6 +264,10 @@ const RefusesAChainLineOutsideTheRunCase RefusesAChainLineOutsideTheRunCases[] =
      .from = secondPosition,
      .to = "p 0 1 1:1 2 0 1 0 0\n"},
     {.name = "a folder outside the table", .from = secondPosition, .to = "p 1 1 1:1 0 0 1 0 0\n"},
+    // A target follows from the rule, so no position may come before it.
+    {.name = "a position before the rule",
+     .from = "g 1:f 1 5 0 0: 3:/d/\nf 3:/d/ 0 0 0\np 0 0 2:f0 0 7 100 0 0\n",
+     .to = "f 3:/d/ 0 0 0\np 0 0 2:f0 0 7 100 0 0\ng 1:f 1 5 0 0: 3:/d/\n"},
     {.name = "steps past the last position", .from = stepRun, .to = "n 0 5 4 -1 4 -1\n"},
     {.name = "steps below the first position", .from = stepRun, .to = "n 0 3 5 -1 4 -1\n"},
     {.name = "more steps than positions",
