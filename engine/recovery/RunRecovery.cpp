@@ -141,17 +141,12 @@ private:
         return SameFile(now, recorded, now.device != recorded.device || keepsInodes(path));
     }
 
-    // Asked once per file, mostly of one folder after another: the last answer is at hand.
     bool keepsInodes(const std::string &path)
     {
-        const auto folder = folderOf(path);
-        if (m_lastKeeps && folder == m_lastKeeps->first)
-            return m_lastKeeps->second;
-        auto it = m_keepsInodes.find(std::string(folder));
-        if (it == m_keepsInodes.end())
-            it = m_keepsInodes.emplace(folder, m_fs.keepsInodes(path)).first;
-        m_lastKeeps = &*it;
-        return it->second;
+        const std::string folder(folderOf(path));
+        if (const auto it = m_keepsInodes.find(folder); it != m_keepsInodes.end())
+            return it->second;
+        return m_keepsInodes.emplace(folder, m_fs.keepsInodes(path)).first->second;
     }
 
     const UnrelatedFile *unrelated(std::size_t i) const
@@ -229,7 +224,6 @@ private:
     std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
     std::vector<std::size_t> m_groupFirst;
     std::unordered_map<std::string, bool> m_keepsInodes;
-    const std::pair<const std::string, bool> *m_lastKeeps = nullptr; // nodes stay put
     // The last target looked at, which the end of its position looks at again.
     std::pair<std::size_t, FileIdentity> m_lastTarget{SIZE_MAX, {}};
 };
