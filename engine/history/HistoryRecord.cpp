@@ -20,10 +20,10 @@ constexpr std::string_view trailer = "end\n";
 // folder, its target the name the rule gives it, its position the one before it plus the
 // step its line gives, and a file known by its inode alone lies on device. Its name is the
 // bytes it shares with the name before and the rest, and its inode a step from the inode
-// before; a record of the earlier version writes both whole.
+// before.
 struct Decoding
 {
-    bool earlier = false;
+    bool firstVersion = false;
     bool ruleRead = false;
     std::optional<std::string> sourceFolder;
     std::optional<std::uint64_t> device;
@@ -37,15 +37,11 @@ bool decodeFile(RecordReader &r, RunHistoryRecord &record, Decoding &d, bool who
 {
     HistoryFile file;
     const auto step = r.number<std::size_t>();
-    if (d.earlier)
-        d.lastName = r.bytes();
-    else
-        r.frontCoded(d.lastName);
+    r.frontCoded(d.lastName);
     if (whole)
         file.left = r.identity();
     else
-        file.left = {d.device.value_or(0),
-                     d.earlier ? r.number<std::uint64_t>() : r.step(d.lastInode), 0, 0};
+        file.left = {d.device.value_or(0), r.step(d.lastInode), 0, 0};
     d.lastInode = file.left.inode;
     // The position is checked before it numbers a name: the count bounds it.
     const auto count = std::size_t(std::max(record.rule.Count, 0));
@@ -61,8 +57,23 @@ bool decodeFile(RecordReader &r, RunHistoryRecord &record, Decoding &d, bool who
     return r.endLine();
 }
 
+// The first version wrote each file whole: its position, source, target and identity as the
+// run left it. Records it kept are still undone; the whole-record check reads them as any.
+bool decodeFirstVersionFile(RecordReader &r, RunHistoryRecord &record)
+{
+    HistoryFile file;
+    file.position = r.number<std::size_t>();
+    file.source = r.bytes();
+    file.target = r.bytes();
+    file.left = r.identity();
+    record.files.push_back(std::move(file));
+    return r.endLine();
+}
+
 bool decodeLine(RecordReader &r, char tag, RunHistoryRecord &record, Decoding &d)
 {
+    if (d.firstVersion && tag == 'p')
+        return decodeFirstVersionFile(r, record);
     switch (tag) {
     case 'g':
         if (!r.rule(record.rule))
@@ -101,7 +112,7 @@ bool decodeLine(RecordReader &r, char tag, RunHistoryRecord &record, Decoding &d
     }
 }
 
-bool decodeBody(std::string_view body, RunHistoryRecord &record, bool earlier)
+bool decodeBody(std::string_view body, RunHistoryRecord &record, bool firstVersion)
 {
     if (!body.ends_with(trailer))
         return false;
@@ -114,7 +125,7 @@ bool decodeBody(std::string_view body, RunHistoryRecord &record, bool earlier)
     if (!r.endLine())
         return false;
     Decoding d;
-    d.earlier = earlier;
+    d.firstVersion = firstVersion;
     while (r.ok() && !r.atEnd()) {
         if (!decodeLine(r, r.tag(), record, d))
             return false;
@@ -285,12 +296,12 @@ std::string EncodeHistoryRecord(const RunHistoryRecord &record)
     return text;
 }
 
-// Records kept by the version before stay in the history and can still be undone.
+// Records kept by the first version stay in the history and can still be undone.
 bool DecodeHistoryRecord(std::string_view text, RunHistoryRecord &record)
 {
-    if (OpenSealedText(text, header, {HistoryRecordVersion, 2},
+    if (OpenSealedText(text, header, {HistoryRecordVersion, 1},
                        [&record](std::string_view body, int version) {
-                           return decodeBody(body, record, version == 2);
+                           return decodeBody(body, record, version == 1);
                        }))
         return true;
     record = {};

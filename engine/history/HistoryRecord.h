@@ -53,8 +53,8 @@ inline constexpr int HistoryRecordVersion = 3;
 // are kept as names in their one folder, each as the bytes it shares with the one before and
 // the rest, and the targets not at all: the rule gives each.
 std::string EncodeHistoryRecord(const RunHistoryRecord &record);
-// False for a text that holds no intact copy of a history record of this version or the one
-// before.
+// False for a text that holds no intact copy of a history record of this version or of the
+// first, which wrote each file whole.
 bool DecodeHistoryRecord(std::string_view text, RunHistoryRecord &record);
 
 // The record's lines alone, and the text made of them: for tests that edit a record's lines.

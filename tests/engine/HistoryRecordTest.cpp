@@ -65,25 +65,24 @@ TEST(HistoryRecord, AJournalIsNoHistoryAndAHistoryNoJournal)
     EXPECT_FALSE(DecodeRunRecord(EncodeHistoryRecord(SampleHistory(places)), readRun));
 }
 
-// A record that the version before kept, each name and inode written whole, can still be
-// undone.
-TEST(HistoryRecord, ReadsARecordOfTheVersionBefore)
+// A record that the first version kept, each file written whole with the identity the run
+// left it with, can still be undone.
+TEST(HistoryRecord, ReadsARecordOfTheFirstVersion)
 {
     const std::string body = "i 16:0123456789abcdef 1\n"
                              "g 1:f 1 2 0 0: 3:/d/\n"
-                             "e 5\n"
-                             "s 3:/d/\n"
                              "f 3:/d/ 7 8 9\n"
-                             "d 7\n"
-                             "p 0 2:f0 100\n"
-                             "p 1 2:f1 101\n"
+                             "p 0 5:/d/f0 5:/d/f1 7 100 3 42\n"
+                             "p 1 5:/d/f1 5:/d/f2 7 101 3 43\n"
                              "end\n";
     RunHistoryRecord read;
-    ASSERT_TRUE(DecodeHistoryRecord(SealText("QUILLORY-HISTORY", 2, body), read));
+    ASSERT_TRUE(DecodeHistoryRecord(SealText("QUILLORY-HISTORY", 1, body), read));
     ASSERT_EQ(read.files.size(), 2u);
+    EXPECT_EQ(read.files[1].position, 1u);
     EXPECT_EQ(read.files[1].source, "/d/f1");
     EXPECT_EQ(read.files[1].target, "/d/f2");
-    EXPECT_EQ(read.files[1].left, (FileIdentity{7, 101, 0, 0}));
+    EXPECT_EQ(read.files[1].left, (FileIdentity{7, 101, 3, 43}));
+    EXPECT_EQ(HistoryRecordFault(read, places), "");
     EXPECT_FALSE(DecodeHistoryRecord(SealText("QUILLORY-HISTORY", 3, body), read));
 }
 
@@ -94,7 +93,7 @@ struct BadText
 };
 
 const BadText badTexts[] = {
-    {.name = "another version", .from = "QUILLORY-HISTORY 3 ", .to = "QUILLORY-HISTORY 1 "},
+    {.name = "another version", .from = "QUILLORY-HISTORY 3 ", .to = "QUILLORY-HISTORY 2 "},
     {.name = "a journal's header", .from = "QUILLORY-HISTORY 3 ", .to = "QUILLORY-RUN 3 "},
     {.name = "an unknown line", .from = "\nt 2 ", .to = "\nx 2 "},
     {.name = "an unknown extension kind", .from = " 7 4 0 0: ", .to = " 7 4 2 0: "},
