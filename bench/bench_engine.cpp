@@ -83,8 +83,12 @@ void createFiles(const std::vector<std::string> &paths, std::size_t size)
     }
 }
 
+// Each side starts on a settled disk. Removing a folder of 100,000 files (the previous side's)
+// leaves work that one sync does not finish: the next commit pays it, about 30 ms here, and
+// only the side that flushes would. A second sync takes it outside the timing.
 template <typename Body> double timed(Body body)
 {
+    ::sync();
     ::sync();
     const auto start = std::chrono::steady_clock::now();
     body();
