@@ -64,9 +64,23 @@ PlannedBatch PlanBatch(const TBatchSettings &Settings, const std::vector<std::st
     return batch;
 }
 
+std::vector<std::string> RunFolders(const TBatchSettings &Settings,
+                                    const std::vector<std::string> &SourcePaths)
+{
+    std::vector<std::string> folders{Settings.DestFolder};
+    for (const auto &source : SourcePaths) {
+        const auto folder = folderOf(source);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.emplace_back(folder);
+    }
+    return folders;
+}
+
 RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
                       FileSystem &fs)
 {
+    // Read while the run is planned: what the listings say is needed only afterwards.
+    fs.listAhead(RunFolders(Settings, SourcePaths));
     auto batch = PlanBatch(Settings, SourcePaths, fs);
     RunRecord record;
     record.runId = MakeRunId();

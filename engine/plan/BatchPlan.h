@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/run/BatchRun.h"
-#include "engine/plan/RunPlan.h"
 #include "engine/journal/RunRecord.h"
+#include "engine/plan/RunPlan.h"
+#include "engine/run/BatchRun.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +22,10 @@ struct PlannedBatch
 // folders compare names.
 PlannedBatch PlanBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
                        FileSystem &fs);
+
+// The folders a run works in: the destination and each source's.
+std::vector<std::string> RunFolders(const TBatchSettings &Settings,
+                                    const std::vector<std::string> &SourcePaths);
 
 // The plan with what the run will find, as its journal records it: a fresh run id, each
 // source's identity, and the Trash entry of each unrelated file that bears a target name.

@@ -107,19 +107,6 @@ void failLate(std::vector<FileResult> &results, const RunRecord &record,
     }
 }
 
-// The folders a run works in: each source's and the destination.
-std::vector<std::string> runFolders(const TBatchSettings &Settings,
-                                    const std::vector<std::string> &SourcePaths)
-{
-    std::vector<std::string> folders{Settings.DestFolder};
-    for (const auto &source : SourcePaths) {
-        const auto folder = folderOf(source);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
-            folders.emplace_back(folder);
-    }
-    return folders;
-}
-
 } // namespace
 
 RunNotRecorded::RunNotRecorded(int errorCode)
@@ -151,7 +138,7 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
     if (SourcePaths.empty())
         return {};
     // Another run on these folders ends before this one plans: what it did is then seen.
-    if (const int error = session.lockFolders(runFolders(Settings, SourcePaths)))
+    if (const int error = session.lockFolders(RunFolders(Settings, SourcePaths)))
         throw RunNotRecorded(error);
     auto record = RecordBatch(Settings, SourcePaths, fs);
     if (const int error = session.begin(record))

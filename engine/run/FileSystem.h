@@ -77,6 +77,8 @@ public:
     {
         return identify(source, identity);
     }
+    // The folders a run is about to look into: a file system may start reading them now.
+    virtual void listAhead(std::vector<std::string>) {}
     // False only where path surely names nothing (a look at its folder's listing); saves a
     // look at each target that is free.
     virtual bool mayExist(const std::string &) { return true; }

@@ -24,6 +24,8 @@ public:
     // The first look indexes the names added before it; of a name listed twice, the first
     // entry counts.
     const Entry *find(std::string_view name);
+    // Indexes the names added so far, ahead of the first look.
+    void index();
     std::size_t size() const { return m_names.size(); }
     std::string_view name(std::size_t i) const
     {
@@ -48,7 +50,6 @@ private:
     static std::uint32_t hashOf(std::string_view name);
     // The slot that holds name, or the free one where it would go.
     Slot &slotOf(std::string_view name, std::uint32_t hash);
-    void index();
 
     std::string m_bytes;
     std::vector<Name> m_names;

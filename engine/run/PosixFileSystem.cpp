@@ -8,6 +8,7 @@
 #include "engine/plan/FolderNames.h"
 #include "engine/plan/TempName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -88,8 +90,61 @@ int PosixFileSystem::identify(const std::string &path, FileIdentity &identity)
     return 0;
 }
 
+PosixFileSystem::Listing PosixFileSystem::readListing(const PosixCalls &calls,
+                                                      const std::string &folderPath)
+{
+    Listing l;
+    struct stat st;
+    if (calls.stat(folderPath.c_str(), &st) != 0)
+        return l;
+    DIR *dir = calls.opendir(folderPath.c_str());
+    if (!dir)
+        return l;
+    l.device = st.st_dev;
+    l.keepsInodes = KeepsInodes(calls, folderPath);
+    while (const dirent *entry = calls.readdir(dir))
+        l.names.add(entry->d_name, {entry->d_ino, entry->d_type});
+    calls.closedir(dir);
+    l.read = true;
+    return l;
+}
+
+void PosixFileSystem::listAhead(std::vector<std::string> folders)
+{
+    if (m_listedAhead.valid())
+        return;
+    // Keyed as a path's folder is: without the slash a destination ends in.
+    for (auto &folder : folders) {
+        if (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+    }
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    const auto read = [calls = m_calls, folders = std::move(folders)] {
+        std::vector<std::pair<std::string, Listing>> listed;
+        for (const auto &folder : folders) {
+            listed.emplace_back(folder, readListing(calls, folder));
+            listed.back().second.names.index();
+        }
+        return listed;
+    };
+    try {
+        m_listedAhead = std::async(std::launch::async, read);
+    } catch (const std::system_error &) {
+        // No thread to spare: each folder is read when first looked at.
+    }
+}
+
+void PosixFileSystem::adoptListedAhead()
+{
+    for (auto &[folder, listed] : m_listedAhead.get())
+        m_listings.try_emplace(std::move(folder), std::move(listed));
+}
+
 PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
 {
+    if (m_listedAhead.valid())
+        adoptListedAhead();
     auto &[newer, older] = m_recentListings;
     if (newer.listing && folderPath == newer.path)
         return *newer.listing;
@@ -103,20 +158,8 @@ PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
         it = m_listings.try_emplace(std::string(folderPath)).first;
     Listing &l = it->second;
     older = std::exchange(newer, {it->first, &l});
-    if (!added)
-        return l;
-    struct stat st;
-    if (m_calls.stat(it->first.c_str(), &st) != 0)
-        return l;
-    DIR *dir = m_calls.opendir(it->first.c_str());
-    if (!dir)
-        return l;
-    l.device = st.st_dev;
-    l.keepsInodes = KeepsInodes(m_calls, it->first);
-    while (const dirent *entry = m_calls.readdir(dir))
-        l.names.add(entry->d_name, {entry->d_ino, entry->d_type});
-    m_calls.closedir(dir);
-    l.read = true;
+    if (added)
+        l = readListing(m_calls, it->first);
     return l;
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <deque>
+#include <future>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@
 #include <sys/types.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 // The file operations on a POSIX system. A move is a rename(2) that first leaves a taken
 // name alone, then replaces it (unless it is another link of the file); across volumes it copies
@@ -44,6 +47,9 @@ public:
     std::string nameKey(const std::string &path, PathRole role) override;
     void nameKeys(const std::vector<std::string> &paths, PathRole role, NameKeys &keys) override;
     int identify(const std::string &path, FileIdentity &identity) override;
+    // Reads the folders' listings on a thread of their own; the first look at any listing
+    // waits for them.
+    void listAhead(std::vector<std::string> folders) override;
     bool mayExist(const std::string &path) override;
     int identifySource(const std::string &source, const std::string &target, bool move,
                        FileIdentity &identity) override;
@@ -115,6 +121,8 @@ private:
         std::optional<std::unordered_set<std::string>> folded;
     };
     Listing &listing(std::string_view folderPath);
+    static Listing readListing(const PosixCalls &calls, const std::string &folderPath);
+    void adoptListedAhead();
     std::unordered_map<std::string, Listing, PathHash, std::equal_to<>> m_listings;
     // A run's names lie in one or two folders, asked for in turn: the two last ones are kept
     // at hand, the newer first. Nodes of the map stay where they are, and so do their keys.
@@ -124,5 +132,6 @@ private:
         Listing *listing = nullptr;
     };
     std::array<RecentListing, 2> m_recentListings;
+    std::future<std::vector<std::pair<std::string, Listing>>> m_listedAhead;
     std::size_t m_movesByCopy = 0;
 };

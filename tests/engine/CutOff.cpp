@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CutOff.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
@@ -9,8 +10,9 @@
 
 namespace {
 
-long calls = 0;
-long killAt = -1;
+// A run reads its folders' listings on a second thread.
+std::atomic<long> calls = 0;
+std::atomic<long> killAt = -1;
 const PosixCalls realPosix = PosixCalls::system();
 
 void step()

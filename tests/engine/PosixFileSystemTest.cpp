@@ -4,6 +4,7 @@
 
 #include "RunInvariant.h"
 #include "RunOnDisk.h"
+#include "engine/plan/BatchPlan.h"
 #include "engine/plan/FolderNames.h"
 #include "engine/plan/TempName.h"
 #include "support/CaseName.h"
@@ -16,6 +17,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -299,6 +302,69 @@ TEST_F(PosixFileSystemTest, ASourceIsKnownByItsOwnFoldersListing)
 
 // Keyed as a list, paths are equal exactly where their keys one by one are: each spelling
 // of a folder, a missing folder, another folder and the working folder.
+// Folders opened for a listing, counted from the thread that reads them ahead too.
+std::mutex openedMutex;
+std::map<std::string, int> openedFolders;
+
+DIR *countedOpendir(const char *path)
+{
+    {
+        const std::lock_guard lock(openedMutex);
+        ++openedFolders[path];
+    }
+    return ::opendir(path);
+}
+
+struct ListedOnceCase
+{
+    const char *name;
+    std::vector<const char *> sources; // beside the folders "a" and "b"
+    const char *destination;           // ending in "/" as a run's does
+};
+
+const ListedOnceCase ListedOnceCases[] = {
+    {.name = "in place", .sources = {"a/f1", "a/f2", "a/f3"}, .destination = "a/"},
+    {.name = "into another folder", .sources = {"a/f1", "a/f2"}, .destination = "b/"},
+    {.name = "from two folders", .sources = {"a/f1", "b/f2", "a/f3"}, .destination = "b/"},
+};
+
+class ListedOnce : public PosixFileSystemTest, public ::testing::WithParamInterface<ListedOnceCase>
+{
+};
+
+// A run's folders are listed while it plans, each once whatever its spelling, and the
+// listings read ahead are the ones that name its sources.
+TEST_P(ListedOnce, Case)
+{
+    const auto &c = GetParam();
+    folder.folder("a");
+    folder.folder("b");
+    std::vector<std::string> sources;
+    for (const auto *source : c.sources)
+        sources.push_back(folder.write(source));
+    auto counting = calls;
+    counting.opendir = countedOpendir;
+    openedFolders.clear();
+    PosixFileSystem fs(counting);
+    TBatchSettings settings;
+    settings.Rule.Prefix = "n";
+    settings.Rule.Count = int(sources.size());
+    settings.DestFolder = at(c.destination);
+    const auto record = RecordBatch(settings, sources, fs);
+    for (const auto &[opened, times] : openedFolders)
+        EXPECT_EQ(times, 1) << opened;
+    EXPECT_TRUE(openedFolders.contains(at("a")));
+    ASSERT_EQ(record.sourceIds.size(), sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        struct stat st;
+        ASSERT_EQ(::stat(sources[i].c_str(), &st), 0);
+        EXPECT_EQ(record.sourceIds[i].inode, st.st_ino) << sources[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PosixFileSystemTest, ListedOnce, ::testing::ValuesIn(ListedOnceCases),
+                         CaseName<ListedOnceCase>);
+
 TEST_F(PosixFileSystemTest, KeysOfAListAgreeWithTheKeyOfEachPath)
 {
     folder.write("Name", "x");
