@@ -79,7 +79,7 @@ public:
     bool targetNamesSource(std::size_t) override { return true; }
     bool ringAtSources(const std::vector<std::size_t> &) override { return true; }
     Aside aside(std::size_t) override { return Aside::Empty; }
-    Staging prepare(std::size_t i) override { return Staging{RunTempPath(m_record, i)}; }
+    Staging prepare(std::size_t i) override { return Staging{RunTempName(m_record, i)}; }
 
 private:
     PosixFileSystem &m_fs;

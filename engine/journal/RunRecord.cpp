@@ -432,6 +432,11 @@ std::string RunTempPath(const RunRecord &record, std::size_t position)
     return RunHiddenPath(record.targets[position], record.runId, std::to_string(position));
 }
 
+std::function<std::string()> RunTempName(const RunRecord &record, std::size_t position)
+{
+    return [&record, position] { return RunTempPath(record, position); };
+}
+
 std::string RunAsidePath(const RunRecord &record, std::size_t ring)
 {
     const auto first = record.plan.rings[ring].front();

@@ -7,6 +7,7 @@
 #include "engine/system/FileIdentity.h"
 #include "engine/trash/Trash.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,5 +64,7 @@ std::string SealRunRecord(std::string_view body);
 
 // The hidden temporary of a position, beside its target.
 std::string RunTempPath(const RunRecord &record, std::size_t position);
+// The same, named only once asked for: a move by a rename never needs it.
+std::function<std::string()> RunTempName(const RunRecord &record, std::size_t position);
 // The hidden name a ring's first file is set aside under, beside that file.
 std::string RunAsidePath(const RunRecord &record, std::size_t ring);

@@ -98,10 +98,10 @@ public:
     // the target name, or to a visible name beside where no trash takes it, as the run does.
     Staging prepare(std::size_t i) override
     {
-        Staging staging{RunTempPath(m_record, i)};
+        Staging staging{RunTempName(m_record, i)};
         if (!m_record.sourceIds[i].exists())
             return staging;
-        note(m_fs.remove(staging.temp));
+        note(m_fs.remove(staging.temp()));
         const auto *u = unrelated(i);
         if (u && !u->error && unrelatedAtTarget(i))
             staging.trash = &u->entry;

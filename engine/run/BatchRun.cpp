@@ -47,21 +47,10 @@ public:
     bool ringAtSources(const std::vector<std::size_t> &) override { return true; }
     Aside aside(std::size_t) override { return Aside::Empty; }
 
-    // Every copy's data is written before the first rename and flushed in one go.
-    void stageCopies()
-    {
-        m_staging.assign(m_record.sources.size(), {});
-        for (const auto &step : m_record.plan.steps) {
-            if (step.kind == RunStepKind::Transfer)
-                m_staging[step.index] = prepare(step.index);
-        }
-        m_session.stage(m_record, m_staging);
-    }
-
     // The names and the Trash entry that the record decided for position i.
     Staging prepare(std::size_t i) override
     {
-        Staging s{takeTemp(i)};
+        Staging s{RunTempName(m_record, i)};
         s.staged = m_session.staged(i);
         if (const auto it = m_unrelatedOf.find(i); it != m_unrelatedOf.end()) {
             const auto &unrelated = m_record.unrelated[it->second];
@@ -74,19 +63,9 @@ public:
     }
 
 private:
-    // The temporary's name as made for the session, so that a run of a hundred thousand
-    // renames makes each name once.
-    std::string takeTemp(std::size_t i)
-    {
-        if (i < m_staging.size() && !m_staging[i].temp.empty())
-            return std::exchange(m_staging[i].temp, {});
-        return RunTempPath(m_record, i);
-    }
-
     FileSystem &m_fs;
     const RunRecord &m_record;
     RunSession &m_session;
-    std::vector<Staging> m_staging;
     std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
 };
 
@@ -143,8 +122,9 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
     auto record = RecordBatch(Settings, SourcePaths, fs);
     if (const int error = session.begin(record))
         throw RunNotRecorded(error);
+    // Every copy's data is written before the first rename and flushed in one go.
+    session.stage(record);
     LiveWhereabouts where(fs, record, session);
-    where.stageCopies();
     auto results = PlanInterpreter(fs, record, where, onProgress).run();
     failLate(results, record, session.finish(record, results));
     return results;

@@ -6,6 +6,7 @@
 #include "engine/system/FileIdentity.h"
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,9 @@ enum class PathRole { Source, Target };
 // What a run decided for one position before its first file operation.
 struct Staging
 {
-    std::string temp;                  // the hidden name beside the target for a copy's data
+    // The hidden name beside the target for a copy's data, made when a copy asks for it;
+    // none given, a fresh one is picked.
+    std::function<std::string()> temp;
     const TrashEntry *trash = nullptr; // where the unrelated file at the target goes
     // Why no trash can take that file: it moves to a visible name beside (a folder stays, and
     // the position fails).

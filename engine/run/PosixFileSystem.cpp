@@ -335,7 +335,7 @@ int PosixFileSystem::moveAcross(const std::string &from, const std::string &to, 
                                 const Staging &staging)
 {
     ++m_movesByCopy;
-    std::string temp = staging.temp;
+    std::string temp = staging.temp ? staging.temp() : std::string();
     if (!staging.staged) {
         if (const int error = writeTemp(from, to, temp, true))
             return error;
@@ -360,7 +360,7 @@ int PosixFileSystem::removeMovedSource(const std::string &from, const std::strin
 int PosixFileSystem::copy(const std::string &from, const std::string &to, Replace replace,
                           const Staging &staging)
 {
-    std::string temp = staging.temp;
+    std::string temp = staging.temp ? staging.temp() : std::string();
     if (!staging.staged) {
         if (const int error = writeTemp(from, to, temp, true))
             return error;

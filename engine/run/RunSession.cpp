@@ -31,17 +31,22 @@ int PosixRunSession::begin(RunRecord &record)
 
 // A move stages its data only where its source lies on another volume than the destination;
 // a link on the destination's volume moves by a rename, wherever its file lies.
-void PosixRunSession::stage(const RunRecord &record, const std::vector<Staging> &staging)
+void PosixRunSession::stage(const RunRecord &record)
 {
     m_staged.assign(record.sources.size(), 0);
+    std::vector<char> transfers(record.sources.size(), 0);
+    for (const auto &step : record.plan.steps) {
+        if (step.kind == RunStepKind::Transfer)
+            transfers[step.index] = 1;
+    }
     struct stat destination;
     const bool destinationKnown = m_calls.stat(record.destFolder.c_str(), &destination) == 0;
     if (record.deleteSource && !destinationKnown)
         return;
     bool written = false;
-    for (std::size_t i = 0; i < staging.size(); ++i) {
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
         const auto &source = record.sourceIds[i];
-        if (staging[i].temp.empty() || !source.exists())
+        if (!transfers[i] || !source.exists())
             continue;
         if (record.deleteSource) {
             if (source.device == std::uint64_t(destination.st_dev))
@@ -51,7 +56,7 @@ void PosixRunSession::stage(const RunRecord &record, const std::vector<Staging> 
                 link.st_dev == destination.st_dev)
                 continue;
         }
-        std::string temp = staging[i].temp;
+        std::string temp = RunTempPath(record, i);
         if (m_fs.writeTemp(record.sources[i], record.targets[i], temp, false, &source) == 0) {
             m_staged[i] = 1;
             written = true;

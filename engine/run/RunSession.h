@@ -31,7 +31,7 @@ public:
     [[nodiscard]] virtual int begin(RunRecord &) { return 0; }
     // Writes the data of a copy, or of a move whose source lies on another volume than the
     // target's folder, under the position's temporary ahead of the renames, and flushes it.
-    virtual void stage(const RunRecord &, const std::vector<Staging> &) {}
+    virtual void stage(const RunRecord &) {}
     // Whether position's data waits under its temporary: the move or copy places it there,
     // and a move leaves its source for finish to remove.
     virtual bool staged(std::size_t) const { return false; }
@@ -53,7 +53,7 @@ public:
 
     int lockFolders(const std::vector<std::string> &folders) override;
     int begin(RunRecord &record) override;
-    void stage(const RunRecord &record, const std::vector<Staging> &staging) override;
+    void stage(const RunRecord &record) override;
     bool staged(std::size_t position) const override;
     std::vector<LateFailure> finish(const RunRecord &record,
                                     const std::vector<FileResult> &results) override;
