@@ -592,8 +592,10 @@ BENCHMARK(BM_MoveInPlaceNoCollisions)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenumberInPlaceByOne)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MoveIntoAnotherFolder)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// Five paired turns for the two with a bar within a tenth of the baseline: the median of three
+// moved by up to 0.04 from one run to the next on this disk.
+BENCHMARK(BM_RenumberInPlaceByOne)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveIntoAnotherFolder)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyLargeFiles)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopySmallFiles)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanOnly)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
