@@ -28,6 +28,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,10 +160,11 @@ TBatchSettings settingsFor(const std::string &destination, const char *prefix, i
     return settings;
 }
 
-// A run as the window starts it: with its journal, and kept for an undo once it ends.
-void runAsTheWindowDoes(const TBatchSettings &settings, const std::vector<std::string> &sources)
+// A run as the window starts it: handed the list the window built for it, with its journal,
+// and kept for an undo once it ends. A list still needed after is copied in the timing.
+void runAsTheWindowDoes(const TBatchSettings &settings, std::vector<std::string> sources)
 {
-    RunBatch(settings, sources);
+    RunBatch(settings, std::move(sources));
 }
 
 // Engine and baseline times of each iteration. The ratio reported is the median of the
@@ -214,12 +216,12 @@ void renameAll(benchmark::State &state, const char *prefix, int start, bool into
 {
     const auto engineRun = [&] {
         ScratchFolder folder;
-        const auto sources = numberedPaths(folder.path(), "f", manyFiles);
+        auto sources = numberedPaths(folder.path(), "f", manyFiles);
         createFiles(sources, 0);
         const auto destination = folder.path() + (intoSubfolder ? "/to" : "");
         std::filesystem::create_directory(destination);
         const auto settings = settingsFor(destination, prefix, start, manyFiles, true);
-        return timed([&] { runAsTheWindowDoes(settings, sources); });
+        return timed([&] { runAsTheWindowDoes(settings, std::move(sources)); });
     };
     const auto baseline = [&] { return baselineRenames(manyFiles, intoSubfolder); };
     Totals totals{manyFiles};

@@ -32,6 +32,7 @@
 #include <string>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -354,7 +355,7 @@ double engineRun()
     settings.Rule.Count = RunFileCount;
     settings.DestFolder = folder + "/";
     settings.DeleteSource = true;
-    const double elapsed = seconds([&] { RunBatch(settings, sources); });
+    const double elapsed = seconds([&] { RunBatch(settings, std::move(sources)); });
     std::filesystem::remove_all(folder);
     return elapsed;
 }

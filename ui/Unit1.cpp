@@ -37,6 +37,7 @@
 #include <QShortcut>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -482,9 +483,9 @@ void TForm1::runBatch(const TBatchSettings &settings)
     // The source list's current item shows the position reached, the last one included.
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    const std::vector<std::string> sources = FLBox1->fullPaths();
+    std::vector<std::string> sources = FLBox1->fullPaths();
     const std::size_t last = sources.size() - 1;
-    RunBatch(settings, sources, [this, &sinceRepaint, last](std::size_t position) {
+    RunBatch(settings, std::move(sources), [this, &sinceRepaint, last](std::size_t position) {
         if (sinceRepaint.elapsed() < RepaintInterval && position != last)
             return;
         FLBox1->setItemIndex(int(position));

@@ -7,6 +7,7 @@
 #include "engine/run/FileSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -76,7 +77,7 @@ std::vector<std::string> RunFolders(const TBatchSettings &Settings,
     return folders;
 }
 
-RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
+RunRecord RecordBatch(const TBatchSettings &Settings, std::vector<std::string> SourcePaths,
                       FileSystem &fs)
 {
     // Read while the run is planned: what the listings say is needed only afterwards.
@@ -87,7 +88,7 @@ RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::str
     record.deleteSource = Settings.DeleteSource;
     record.rule = Settings.Rule;
     record.destFolder = Settings.DestFolder;
-    record.sources = SourcePaths;
+    record.sources = std::move(SourcePaths);
     record.targets = std::move(batch.targets);
     record.plan = std::move(batch.plan);
     record.folders = foldersOf(record);

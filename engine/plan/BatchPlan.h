@@ -29,5 +29,5 @@ std::vector<std::string> RunFolders(const TBatchSettings &Settings,
 
 // The plan with what the run will find, as its journal records it: a fresh run id, each
 // source's identity, and the Trash entry of each unrelated file that bears a target name.
-RunRecord RecordBatch(const TBatchSettings &Settings, const std::vector<std::string> &SourcePaths,
+RunRecord RecordBatch(const TBatchSettings &Settings, std::vector<std::string> SourcePaths,
                       FileSystem &fs);

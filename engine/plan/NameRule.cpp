@@ -11,10 +11,13 @@ namespace {
 // The extension starts at the last "." of the path, unless a "/" comes after it.
 std::string_view sourceExtension(std::string_view SourcePath)
 {
-    const auto at = SourcePath.find_last_of("./");
-    if (at == std::string_view::npos || SourcePath[at] != '.')
-        return {};
-    return SourcePath.substr(at);
+    for (auto at = SourcePath.size(); at-- > 0;) {
+        if (SourcePath[at] == '/')
+            break;
+        if (SourcePath[at] == '.')
+            return SourcePath.substr(at);
+    }
+    return {};
 }
 
 // Zeros go in front of the whole text, a minus sign included, as they always did.

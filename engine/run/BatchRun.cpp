@@ -95,23 +95,23 @@ RunNotRecorded::RunNotRecorded(int errorCode)
 {}
 
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
-                                 const std::vector<std::string> &SourcePaths,
+                                 std::vector<std::string> SourcePaths,
                                  const ProgressCallback &onProgress)
 {
     PosixFileSystem fs;
-    return RunBatch(Settings, SourcePaths, fs, onProgress);
+    return RunBatch(Settings, std::move(SourcePaths), fs, onProgress);
 }
 
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
-                                 const std::vector<std::string> &SourcePaths, PosixFileSystem &fs,
+                                 std::vector<std::string> SourcePaths, PosixFileSystem &fs,
                                  const ProgressCallback &onProgress)
 {
     PosixRunSession session(fs);
-    return RunBatch(Settings, SourcePaths, fs, session, onProgress);
+    return RunBatch(Settings, std::move(SourcePaths), fs, session, onProgress);
 }
 
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
-                                 const std::vector<std::string> &SourcePaths, FileSystem &fs,
+                                 std::vector<std::string> SourcePaths, FileSystem &fs,
                                  RunSession &session, const ProgressCallback &onProgress)
 {
     if (SourcePaths.empty())
@@ -119,7 +119,7 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
     // Another run on these folders ends before this one plans: what it did is then seen.
     if (const int error = session.lockFolders(RunFolders(Settings, SourcePaths)))
         throw RunNotRecorded(error);
-    auto record = RecordBatch(Settings, SourcePaths, fs);
+    auto record = RecordBatch(Settings, std::move(SourcePaths), fs);
     if (const int error = session.begin(record))
         throw RunNotRecorded(error);
     // Every copy's data is written before the first rename and flushed in one go.

@@ -38,15 +38,16 @@ private:
 };
 
 // Moves or copies SourcePaths[k] to DestFolder + MakeNewFileName(Rule, Start + k, ...).
-// Throws RunNotRecorded when the run's journal cannot be written.
+// Throws RunNotRecorded when the run's journal cannot be written. The run keeps the list: a
+// caller that needs it no more hands it over rather than have it copied.
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
-                                 const std::vector<std::string> &SourcePaths,
+                                 std::vector<std::string> SourcePaths,
                                  const ProgressCallback &onProgress = {});
 // On fs, in a session of its own.
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
-                                 const std::vector<std::string> &SourcePaths, PosixFileSystem &fs,
+                                 std::vector<std::string> SourcePaths, PosixFileSystem &fs,
                                  const ProgressCallback &onProgress = {});
 // On any file system, in the given session (a plain RunSession keeps no journal, no locks).
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
-                                 const std::vector<std::string> &SourcePaths, FileSystem &fs,
+                                 std::vector<std::string> SourcePaths, FileSystem &fs,
                                  RunSession &session, const ProgressCallback &onProgress = {});
