@@ -92,16 +92,15 @@ RunRecord RecordBatch(const TBatchSettings &Settings, std::vector<std::string> S
     record.targets = std::move(batch.targets);
     record.plan = std::move(batch.plan);
     record.folders = foldersOf(record);
-    record.sourceIds.resize(record.sources.size());
-    for (std::size_t i = 0; i < record.sources.size(); ++i) {
-        auto &id = record.sourceIds[i];
-        if (fs.identifySource(record.sources[i], record.targets[i], record.deleteSource, id) ==
-            ENOSYS)
-            return record;
-        // A folder at a source's name is no file of the list: its position is skipped.
+    const int identified =
+        fs.identifySources(record.sources, record.targets, record.deleteSource, record.sourceIds);
+    // A folder at a source's name is no file of the list: its position is skipped.
+    for (auto &id : record.sourceIds) {
         if (id.folder)
             id = {};
     }
+    if (identified == ENOSYS)
+        return record;
     for (const auto &step : record.plan.steps) {
         if (step.kind != RunStepKind::Transfer || step.guard != NoGuard)
             continue;

@@ -18,6 +18,18 @@ int MoveToVisibleName(FileSystem &fs, const std::string &from, const std::string
     return error;
 }
 
+int FileSystem::identifySources(const std::vector<std::string> &sources,
+                                const std::vector<std::string> &targets, bool move,
+                                std::vector<FileIdentity> &ids)
+{
+    ids.assign(sources.size(), {});
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (const int error = identifySource(sources[i], targets[i], move, ids[i]); error == ENOSYS)
+            return error;
+    }
+    return 0;
+}
+
 void FileSystem::nameKeys(const std::vector<std::string> &paths, PathRole role, NameKeys &keys)
 {
     keys.reserve(paths.size());

@@ -82,6 +82,10 @@ public:
     }
     // The folders a run is about to look into: a file system may start reading them now.
     virtual void listAhead(std::vector<std::string>) {}
+    // identifySource for each position, into ids; stops at the first ENOSYS, and returns it.
+    virtual int identifySources(const std::vector<std::string> &sources,
+                                const std::vector<std::string> &targets, bool move,
+                                std::vector<FileIdentity> &ids);
     // False only where path surely names nothing (a look at its folder's listing); saves a
     // look at each target that is free.
     virtual bool mayExist(const std::string &) { return true; }

@@ -20,6 +20,36 @@ const ListedNames::Entry *ListedNames::find(std::string_view name)
     return slot.name ? &m_names[slot.name - 1].entry : nullptr;
 }
 
+void ListedNames::findAll(const std::vector<std::string_view> &names,
+                          std::vector<const Entry *> &found)
+{
+    found.assign(names.size(), nullptr);
+    if (m_indexed != m_names.size())
+        index();
+    if (m_slots.empty())
+        return;
+    std::vector<std::uint32_t> hashes(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        hashes[i] = hashOf(names[i]);
+    const auto mask = m_slots.size() - 1;
+    const auto firstSlot = [&](std::size_t i) -> const Slot & { return m_slots[hashes[i] & mask]; };
+    constexpr std::size_t step = 8;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i + 3 * step < names.size())
+            __builtin_prefetch(&firstSlot(i + 3 * step));
+        if (i + 2 * step < names.size()) {
+            if (const auto name = firstSlot(i + 2 * step).name)
+                __builtin_prefetch(&m_names[name - 1]);
+        }
+        if (i + step < names.size()) {
+            if (const auto name = firstSlot(i + step).name)
+                __builtin_prefetch(m_bytes.data() + m_names[name - 1].offset);
+        }
+        const auto &slot = slotOf(names[i], hashes[i]);
+        found[i] = slot.name ? &m_names[slot.name - 1].entry : nullptr;
+    }
+}
+
 std::uint32_t ListedNames::hashOf(std::string_view name)
 {
     return std::uint32_t(std::hash<std::string_view>{}(name));

@@ -24,6 +24,10 @@ public:
     // The first look indexes the names added before it; of a name listed twice, the first
     // entry counts.
     const Entry *find(std::string_view name);
+    // find for each name, in order. Each name's slot, listed name and bytes are fetched a few
+    // names ahead of its turn: a table of a hundred thousand names that no cache holds
+    // otherwise costs a wait at each of the three.
+    void findAll(const std::vector<std::string_view> &names, std::vector<const Entry *> &found);
     // Indexes the names added so far, ahead of the first look.
     void index();
     std::size_t size() const { return m_names.size(); }

@@ -188,17 +188,71 @@ int PosixFileSystem::identifySource(const std::string &source, const std::string
 {
     if (!move)
         return identify(source, identity);
+    Listing *from = listingTelling(source, target);
+    return identifyListed(source, from, from ? from->names.find(baseName(source)) : nullptr,
+                          identity);
+}
+
+// As identifySource for each, the names of a folder looked up in one go.
+int PosixFileSystem::identifySources(const std::vector<std::string> &sources,
+                                     const std::vector<std::string> &targets, bool move,
+                                     std::vector<FileIdentity> &ids)
+{
+    if (!move)
+        return FileSystem::identifySources(sources, targets, move, ids);
+    ids.assign(sources.size(), {});
+    struct Batch
+    {
+        Listing *from;
+        std::vector<std::size_t> positions;
+        std::vector<std::string_view> names;
+    };
+    std::vector<Batch> batches;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        Listing *from = listingTelling(sources[i], targets[i]);
+        if (!from) {
+            (void)identify(sources[i], ids[i]);
+            continue;
+        }
+        auto batch = std::find_if(batches.rbegin(), batches.rend(),
+                                  [from](const Batch &b) { return b.from == from; });
+        auto &b = batch != batches.rend() ? *batch : batches.emplace_back(Batch{from, {}, {}});
+        b.positions.push_back(i);
+        b.names.push_back(baseName(sources[i]));
+    }
+    std::vector<const ListedNames::Entry *> found;
+    for (auto &batch : batches) {
+        batch.from->names.findAll(batch.names, found);
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            const auto i = batch.positions[k];
+            (void)identifyListed(sources[i], batch.from, found[k], ids[i]);
+        }
+    }
+    return 0;
+}
+
+// The listing of a moved source's folder where it tells the source's inode: read, on the
+// target's volume, and a volume that keeps inode numbers.
+PosixFileSystem::Listing *PosixFileSystem::listingTelling(const std::string &source,
+                                                          const std::string &target)
+{
     const auto [toRead, toDevice] = [&] {
         const Listing &to = listing(folderOf(target));
         return std::pair(to.read, to.device);
     }();
     Listing &from = listing(folderOf(source));
     if (!from.read || !toRead || from.device != toDevice || !from.keepsInodes)
+        return nullptr;
+    return &from;
+}
+
+// A regular file listed is known by its inode; anything else is looked at.
+int PosixFileSystem::identifyListed(const std::string &source, const Listing *from,
+                                    const ListedNames::Entry *entry, FileIdentity &identity)
+{
+    if (!from || !entry || entry->type != DT_REG)
         return identify(source, identity);
-    const auto *entry = from.names.find(baseName(source));
-    if (!entry || entry->type != DT_REG)
-        return identify(source, identity);
-    identity = {std::uint64_t(from.device), entry->inode, 0, 0};
+    identity = {std::uint64_t(from->device), entry->inode, 0, 0};
     return 0;
 }
 

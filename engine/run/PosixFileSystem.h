@@ -53,6 +53,9 @@ public:
     bool mayExist(const std::string &path) override;
     int identifySource(const std::string &source, const std::string &target, bool move,
                        FileIdentity &identity) override;
+    int identifySources(const std::vector<std::string> &sources,
+                        const std::vector<std::string> &targets, bool move,
+                        std::vector<FileIdentity> &ids) override;
     int proposeTrash(const std::string &path, TrashEntry &entry) override;
 
     // Writes the source's content to a hidden temporary (the given name, or a fresh one beside
@@ -121,6 +124,9 @@ private:
         std::optional<std::unordered_set<std::string>> folded;
     };
     Listing &listing(std::string_view folderPath);
+    Listing *listingTelling(const std::string &source, const std::string &target);
+    int identifyListed(const std::string &source, const Listing *from,
+                       const ListedNames::Entry *entry, FileIdentity &identity);
     static Listing readListing(const PosixCalls &calls, const std::string &folderPath);
     void adoptListedAhead();
     std::unordered_map<std::string, Listing, PathHash, std::equal_to<>> m_listings;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,26 @@ TEST_P(FindsNoNameItDidNotList, Case)
 INSTANTIATE_TEST_SUITE_P(ListedNames, FindsNoNameItDidNotList,
                          ::testing::ValuesIn(FindsNoNameItDidNotListCases),
                          CaseName<FindsNoNameItDidNotListCase>);
+
+// Looked up together, in an order unlike the listing's and with names it lacks among them,
+// each name gets what a look of its own gets.
+TEST(ListedNames, FindsManyAsItFindsEach)
+{
+    auto names = manyNames(20000);
+    std::vector<std::string> looked;
+    for (int i = 19999; i >= 0; i -= 3)
+        looked.push_back("DSC_" + std::to_string(i) + ".JPG");
+    for (const auto &c : FindsNoNameItDidNotListCases)
+        looked.push_back(c.looked);
+    looked.push_back("DSC_7.JPG");
+    const std::vector<std::string_view> views(looked.begin(), looked.end());
+    std::vector<const ListedNames::Entry *> found;
+    names.findAll(views, found);
+    ASSERT_EQ(found.size(), looked.size());
+    for (std::size_t i = 0; i < looked.size(); ++i)
+        EXPECT_EQ(found[i], names.find(looked[i])) << looked[i];
+    EXPECT_NE(found.back(), nullptr);
+}
 
 TEST(ListedNames, AnEmptyListingHoldsNothing)
 {

@@ -300,6 +300,32 @@ TEST_F(PosixFileSystemTest, ASourceIsKnownByItsOwnFoldersListing)
     EXPECT_EQ(id.inode, st.st_ino);
 }
 
+// Looked up together, by folder, sources are known as each is alone: regular files by the
+// listing, and a folder, a link, a missing name and a file moved elsewhere by a look.
+TEST_F(PosixFileSystemTest, SourcesIdentifiedTogetherAreKnownAsEachAlone)
+{
+    folder.folder("a");
+    folder.folder("b");
+    folder.folder("a/sub");
+    const std::vector<std::string> sources = {
+        folder.write("a/f1"), folder.write("b/f2"),           at("a/sub"),
+        folder.write("a/f3"), folder.link(at("a/f1"), "a/l"), at("a/missing"),
+        folder.write("b/f4")};
+    std::vector<std::string> targets(sources.size(), at("b/t"));
+    targets[3] = "/proc/t"; // another volume: only a look tells
+    PosixFileSystem together, alone;
+    std::vector<FileIdentity> ids;
+    ASSERT_EQ(together.identifySources(sources, targets, true, ids), 0);
+    ASSERT_EQ(ids.size(), sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        FileIdentity id;
+        (void)alone.identifySource(sources[i], targets[i], true, id);
+        EXPECT_EQ(ids[i], id) << sources[i];
+    }
+    EXPECT_TRUE(ids[2].folder);
+    EXPECT_FALSE(ids[5].exists());
+}
+
 // Keyed as a list, paths are equal exactly where their keys one by one are: each spelling
 // of a folder, a missing folder, another folder and the working folder.
 // Folders opened for a listing, counted from the thread that reads them ahead too.
