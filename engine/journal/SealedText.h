@@ -14,29 +14,41 @@
 
 // The fields of a record's lines: a tag, numbers and byte strings, each after a space. A byte
 // string is its length, ":" and its bytes, so that names of any bytes pass unchanged.
+// A line is made in a buffer of the writer's own and added to the text whole: a record of a
+// hundred thousand lines grows its text once a line, not once a field.
 class RecordWriter
 {
 public:
     explicit RecordWriter(std::string &out) : m_out(out) {}
+    RecordWriter(const RecordWriter &) = delete;
+    RecordWriter &operator=(const RecordWriter &) = delete;
+    ~RecordWriter() { flush(); }
 
     RecordWriter &tag(char c)
     {
-        m_out += c;
+        room(1);
+        m_line[m_used++] = c;
         return *this;
     }
     template <typename Number> RecordWriter &number(Number value)
     {
-        char buffer[24];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        m_out += ' ';
-        m_out.append(buffer, end);
+        room(maxNumber + 1);
+        m_line[m_used++] = ' ';
+        m_used =
+            std::size_t(std::to_chars(m_line + m_used, m_line + sizeof m_line, value).ptr - m_line);
         return *this;
     }
     RecordWriter &bytes(std::string_view text)
     {
         number(text.size());
-        m_out += ':';
-        m_out += text;
+        tag(':');
+        if (text.size() > sizeof m_line - m_used) {
+            flush();
+            m_out += text;
+        } else {
+            std::copy(text.begin(), text.end(), m_line + m_used);
+            m_used += text.size();
+        }
         return *this;
     }
     // A name as the count of leading bytes it shares with the name before, and the rest: names
@@ -67,10 +79,29 @@ public:
         bytes(rule.Prefix).number(rule.Start).number(rule.Count);
         return number(int(rule.ExtensionKind)).bytes(rule.CustomExt);
     }
-    void end() { m_out += '\n'; }
+    void end()
+    {
+        tag('\n');
+        flush();
+    }
 
 private:
+    static constexpr std::size_t maxNumber = 20; // digits of the widest 64-bit number, or a sign
+
+    void room(std::size_t size)
+    {
+        if (size > sizeof m_line - m_used)
+            flush();
+    }
+    void flush()
+    {
+        m_out.append(m_line, m_used);
+        m_used = 0;
+    }
+
     std::string &m_out;
+    char m_line[256];
+    std::size_t m_used = 0;
 };
 
 // Reads what RecordWriter wrote; a field out of place makes ok() false for good.
