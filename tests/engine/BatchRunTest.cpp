@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunInvariant.h"
 #include "RunOnDisk.h"
+#include "core/Path.h"
+#include "engine/plan/TempName.h"
+#include "engine/run/PosixFileSystem.h"
 #include "support/TempFolder.h"
 
 #include <fcntl.h>
@@ -47,6 +50,33 @@ TEST(RunBatchOnDisk, FolderAtASourceNameIsSkippedAndNothingIsTrashed)
         EXPECT_EQ(OutcomeCodes(results), "S");
         EXPECT_EQ(FilesIn(folder.path()), (Files{{"1", "unrelated"}, {"a", FolderMark}}));
     }
+}
+
+// Files a run makes under the hidden temporary prefix, counted through its file system.
+int temporariesMade = 0;
+
+int countingOpen(const char *path, int flags, mode_t mode)
+{
+    if ((flags & O_CREAT) && baseName(path).starts_with(TempNamePrefix))
+        ++temporariesMade;
+    return PosixCalls::system().open(path, flags, mode);
+}
+
+// A copy whose files keep their names or trade them among themselves copies no data ahead:
+// the one that stays is left alone and the two that trade are renamed.
+TEST(RunBatchOnDisk, CopyOfNamesThatStayOrTradeWritesNoTemporary)
+{
+    TempFolder folder;
+    for (const auto &[name, content] : oneTwoThree)
+        folder.write(name, content);
+    auto calls = PosixCalls::system();
+    calls.open = countingOpen;
+    PosixFileSystem fs(calls);
+    temporariesMade = 0;
+    const auto results = runIn(folder, {"1", "3", "2"}, 1, false).run(&fs);
+    EXPECT_EQ(OutcomeCodes(results), "LCC");
+    EXPECT_EQ(FilesIn(folder.path()), (Files{{"1", "c1"}, {"2", "c3"}, {"3", "c2"}}));
+    EXPECT_EQ(temporariesMade, 0);
 }
 
 TEST(RunBatchOnDisk, PrefixWithSlashNamesAnExistingSubfolder)
