@@ -80,8 +80,6 @@ std::vector<std::string> RunFolders(const TBatchSettings &Settings,
 RunRecord RecordBatch(const TBatchSettings &Settings, std::vector<std::string> SourcePaths,
                       FileSystem &fs)
 {
-    // Read while the run is planned: what the listings say is needed only afterwards.
-    fs.listAhead(RunFolders(Settings, SourcePaths));
     auto batch = PlanBatch(Settings, SourcePaths, fs);
     RunRecord record;
     record.runId = MakeRunId();

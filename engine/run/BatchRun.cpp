@@ -117,8 +117,11 @@ std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
     if (SourcePaths.empty())
         return {};
     // Another run on these folders ends before this one plans: what it did is then seen.
-    if (const int error = session.lockFolders(RunFolders(Settings, SourcePaths)))
+    auto folders = RunFolders(Settings, SourcePaths);
+    if (const int error = session.lockFolders(folders))
         throw RunNotRecorded(error);
+    // Read while the run is planned: what the listings say is needed only afterwards.
+    fs.listAhead(std::move(folders));
     auto record = RecordBatch(Settings, std::move(SourcePaths), fs);
     if (const int error = session.begin(record))
         throw RunNotRecorded(error);

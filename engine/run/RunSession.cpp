@@ -34,19 +34,17 @@ int PosixRunSession::begin(RunRecord &record)
 void PosixRunSession::stage(const RunRecord &record)
 {
     m_staged.assign(record.sources.size(), 0);
-    std::vector<char> transfers(record.sources.size(), 0);
-    for (const auto &step : record.plan.steps) {
-        if (step.kind == RunStepKind::Transfer)
-            transfers[step.index] = 1;
-    }
     struct stat destination;
     const bool destinationKnown = m_calls.stat(record.destFolder.c_str(), &destination) == 0;
     if (record.deleteSource && !destinationKnown)
         return;
     bool written = false;
-    for (std::size_t i = 0; i < transfers.size(); ++i) {
+    for (const auto &step : record.plan.steps) {
+        if (step.kind != RunStepKind::Transfer)
+            continue;
+        const auto i = step.index;
         const auto &source = record.sourceIds[i];
-        if (!transfers[i] || !source.exists())
+        if (!source.exists())
             continue;
         if (record.deleteSource) {
             if (source.device == std::uint64_t(destination.st_dev))

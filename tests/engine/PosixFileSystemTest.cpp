@@ -376,6 +376,7 @@ TEST_P(ListedOnce, Case)
     settings.Rule.Prefix = "n";
     settings.Rule.Count = int(sources.size());
     settings.DestFolder = at(c.destination);
+    fs.listAhead(RunFolders(settings, sources));
     const auto record = RecordBatch(settings, sources, fs);
     for (const auto &[opened, times] : openedFolders)
         EXPECT_EQ(times, 1) << opened;
