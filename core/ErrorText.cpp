@@ -3,6 +3,7 @@
 #include "core/ErrorText.h"
 
 #include <cerrno>
+#include <cstring>
 
 std::string ioErrorMessage(int errorCode)
 {
@@ -21,6 +22,34 @@ std::string ioErrorMessage(int errorCode)
         return "File access denied";
     default:
         return "I/O error " + std::to_string(errorCode);
+    }
+}
+
+std::string errorReason(int errorCode)
+{
+    switch (errorCode) {
+    case ENOENT:
+        return "Нет такого файла или папки";
+    case ENOTDIR:
+        return "Часть пути не является папкой";
+    case ELOOP:
+        return "Путь проходит через недопустимую символическую ссылку";
+    case ENAMETOOLONG:
+        return "Слишком длинное имя или путь";
+    case EACCES:
+        return "Нет прав доступа";
+    case EPERM:
+        return "Действие запрещено";
+    case EROFS:
+        return "Диск доступен только для чтения";
+    case ENOSPC:
+        return "На диске нет места";
+    case EDQUOT:
+        return "Превышена дисковая квота";
+    case EIO:
+        return "Ошибка ввода-вывода";
+    default:
+        return std::strerror(errorCode);
     }
 }
 

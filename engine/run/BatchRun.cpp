@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/run/BatchRun.h"
 
+#include "core/ErrorText.h"
 #include "core/Path.h"
 #include "engine/journal/RunRecord.h"
 #include "engine/plan/BatchPlan.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,8 +89,7 @@ void failLate(std::vector<FileResult> &results, const RunRecord &record,
 } // namespace
 
 RunNotRecorded::RunNotRecorded(int errorCode)
-    : std::runtime_error("Не удалось записать журнал переименования: " +
-                         std::string(std::strerror(errorCode))),
+    : std::runtime_error("Не удалось записать журнал переименования: " + errorReason(errorCode)),
       m_errorCode(errorCode)
 {}
 

@@ -3,6 +3,7 @@
 #include "core/ErrorText.h"
 
 #include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -43,6 +44,46 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{.name = "Other", .errorCode = EISDIR, .expected = "I/O error 21"},
         MessageCase{.name = "Hardware", .errorCode = EIO, .expected = "I/O error 5"},
         MessageCase{.name = "Zero", .errorCode = 0, .expected = "I/O error 0"}),
+    [](const auto &info) { return info.param.name; });
+
+struct ReasonCase
+{
+    std::string name;
+    int errorCode;
+    std::string expected;
+};
+
+class ErrorReasonTest : public ::testing::TestWithParam<ReasonCase>
+{
+};
+
+TEST_P(ErrorReasonTest, GivesTheReasonInTheProgramsLanguage)
+{
+    EXPECT_EQ(errorReason(GetParam().errorCode), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errno, ErrorReasonTest,
+    ::testing::Values(
+        ReasonCase{
+            .name = "Missing", .errorCode = ENOENT, .expected = "Нет такого файла или папки"},
+        ReasonCase{.name = "NotAFolder",
+                   .errorCode = ENOTDIR,
+                   .expected = "Часть пути не является папкой"},
+        ReasonCase{.name = "LinkRefusedOrLooping",
+                   .errorCode = ELOOP,
+                   .expected = "Путь проходит через недопустимую символическую ссылку"},
+        ReasonCase{.name = "NameTooLong",
+                   .errorCode = ENAMETOOLONG,
+                   .expected = "Слишком длинное имя или путь"},
+        ReasonCase{.name = "Access", .errorCode = EACCES, .expected = "Нет прав доступа"},
+        ReasonCase{.name = "Permission", .errorCode = EPERM, .expected = "Действие запрещено"},
+        ReasonCase{
+            .name = "ReadOnly", .errorCode = EROFS, .expected = "Диск доступен только для чтения"},
+        ReasonCase{.name = "DiskFull", .errorCode = ENOSPC, .expected = "На диске нет места"},
+        ReasonCase{.name = "Quota", .errorCode = EDQUOT, .expected = "Превышена дисковая квота"},
+        ReasonCase{.name = "Hardware", .errorCode = EIO, .expected = "Ошибка ввода-вывода"},
+        ReasonCase{.name = "Other", .errorCode = EISDIR, .expected = std::strerror(EISDIR)}),
     [](const auto &info) { return info.param.name; });
 
 struct FullStopCase

@@ -210,7 +210,8 @@ TEST(RunJournal, RunThatCannotWriteItsJournalTouchesNothing)
         ADD_FAILURE() << "the run started without its journal";
     } catch (const RunNotRecorded &error) {
         EXPECT_EQ(error.errorCode(), ENOTDIR);
-        EXPECT_STREQ(error.what(), "Не удалось записать журнал переименования: Not a directory");
+        EXPECT_STREQ(error.what(),
+                     "Не удалось записать журнал переименования: Часть пути не является папкой");
     }
     EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
 }

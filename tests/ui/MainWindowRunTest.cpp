@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -310,8 +309,9 @@ TEST_F(MainWindowRun, AJournalThatCannotBeWrittenIsReportedAndNothingIsTouched)
     ASSERT_EQ(answers.boxes().size(), 1u);
     const BoxAnswerer::Box &box = answers.boxes().at(0);
     EXPECT_EQ(box.title, QStringLiteral("Quillory  ver 1.0"));
-    EXPECT_EQ(box.text, QStringLiteral("Не удалось записать журнал переименования: ") +
-                            QString::fromLocal8Bit(std::strerror(ENOTDIR)) + QStringLiteral("."));
+    EXPECT_EQ(box.text,
+              QStringLiteral("Не удалось записать журнал переименования: Часть пути не является "
+                             "папкой."));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QMessageBox::Ok);
     EXPECT_EQ(visibleFiles(m_root / "src"), QStringList({"C.png", "a.txt", "b.JPG"}));
