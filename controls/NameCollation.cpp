@@ -11,6 +11,52 @@ QString decodedName(std::string_view name)
     return QFile::decodeName(QByteArray::fromRawData(name.data(), qsizetype(name.size())));
 }
 
+namespace {
+
+// The bidirectional formatting characters and the abbreviations Unicode names them by.
+struct BidiControl
+{
+    char16_t code;
+    QLatin1String abbreviation;
+};
+
+constexpr BidiControl BidiControls[] = {
+    {0x061c, QLatin1String("ALM")}, {0x200e, QLatin1String("LRM")}, {0x200f, QLatin1String("RLM")},
+    {0x202a, QLatin1String("LRE")}, {0x202b, QLatin1String("RLE")}, {0x202c, QLatin1String("PDF")},
+    {0x202d, QLatin1String("LRO")}, {0x202e, QLatin1String("RLO")}, {0x2066, QLatin1String("LRI")},
+    {0x2067, QLatin1String("RLI")}, {0x2068, QLatin1String("FSI")}, {0x2069, QLatin1String("PDI")},
+};
+
+const BidiControl *bidiControl(QChar c)
+{
+    if (c.unicode() < BidiControls[0].code)
+        return nullptr;
+    for (const BidiControl &control : BidiControls) {
+        if (control.code == c.unicode())
+            return &control;
+    }
+    return nullptr;
+}
+
+QString withVisibleBidiControls(const QString &text)
+{
+    // Nearly every name has none: those are returned as they are, without a copy.
+    const auto first =
+        std::find_if(text.begin(), text.end(), [](QChar c) { return bidiControl(c) != nullptr; });
+    if (first == text.end())
+        return text;
+    QString shown = text.first(first - text.begin());
+    for (auto c = first; c != text.end(); ++c) {
+        if (const BidiControl *control = bidiControl(*c))
+            shown += QLatin1Char('[') + control->abbreviation + QLatin1Char(']');
+        else
+            shown += *c;
+    }
+    return shown;
+}
+
+} // namespace
+
 QString withVisibleControls(QString text)
 {
     for (QChar &c : text) {
@@ -22,7 +68,12 @@ QString withVisibleControls(QString text)
         else if (code == 0x7f)
             c = QChar(0x2421);
     }
-    return text;
+    return withVisibleBidiControls(text);
+}
+
+QString isolatedName(const QString &shown)
+{
+    return QChar(0x2068) + shown + QChar(0x2069);
 }
 
 QString shownName(std::string_view name)

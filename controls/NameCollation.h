@@ -14,8 +14,13 @@
 QString decodedName(std::string_view name);
 // Control characters as the visible symbols that stand for them (U+2424 for a newline, U+2400
 // plus the code for the other C0 controls, U+2421 for DEL), so a name that holds them can be
-// told from one cut where they begin. For display only.
+// told from one cut where they begin; the bidirectional controls as their abbreviations in
+// brackets ("[RLO]" for U+202E), so a name never shows in an order that is not its own. For
+// display only.
 QString withVisibleControls(QString text);
+// A shown name set in a sentence: isolated in its own direction, so that its letters never
+// reorder the words and numbers around it.
+QString isolatedName(const QString &shown);
 // The decoded name with its control characters visible: how lists show a name.
 QString shownName(std::string_view name);
 

@@ -113,12 +113,14 @@ QString paneName(const QString &what, int side)
     return what + (side == 1 ? QStringLiteral(" — Откуда") : QStringLiteral(" — Куда"));
 }
 
-// The preview's lines, "Начальн" and "Конечн" before the first and the last new name.
+// The preview's lines, "Начальн" and "Конечн" before the first and the last new name, each
+// name in its own direction.
 QString previewName(const QString &preview)
 {
     const QStringList lines = preview.split(QLatin1Char('\n'));
     return QStringLiteral("Начальн: %1; Конечн: %2")
-        .arg(lines.value(0), lines.size() > 2 ? lines.value(2) : QString());
+        .arg(isolatedName(lines.value(0)),
+             isolatedName(lines.size() > 2 ? lines.value(2) : QString()));
 }
 
 } // namespace

@@ -182,6 +182,18 @@ TEST_F(MainWindowPreview, ShowsAPrefixAsTypedAndCutsItAtTheLabelsEdge)
     EXPECT_EQ(label->geometry(), place);
 }
 
+// A prefix's bidirectional controls show by their names, so no new name shows in an order
+// that is not its own; a screen reader gets each name isolated in its own direction.
+TEST_F(MainWindowPreview, ShowsThePrefixsBidirectionalControlsByTheirNames)
+{
+    ASSERT_TRUE(showActive(m_form.get()));
+    child<QLineEdit>(*m_form, "Edit_Simv")->setText(QStringLiteral("\u202Eevil\u202C_"));
+    EXPECT_EQ(preview(), QStringLiteral("[RLO]evil[PDF]_1\n\n[RLO]evil[PDF]_3"));
+    EXPECT_EQ(child<QLabel>(*m_form, "Lab_File")->accessibleName(),
+              QStringLiteral("Начальн: \u2068[RLO]evil[PDF]_1\u2069; "
+                             "Конечн: \u2068[RLO]evil[PDF]_3\u2069"));
+}
+
 TEST_F(MainWindowPreview, LeavingTheNumberFieldClampsAndRefreshes)
 {
     ASSERT_TRUE(showActive(m_form.get()));
