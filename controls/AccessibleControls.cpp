@@ -10,12 +10,16 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QEvent>
+#include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
 
 constexpr const char *LabelProperty = "quilloryAccessibleLabel";
+constexpr const char *CaptionProperty = "quilloryCaption";
 
 QWidget *extraLabel(const QWidget *control)
 {
@@ -207,6 +211,78 @@ private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
 };
 
+// A label that captions more than its buddy: a label of each control it captions, as Qt's
+// label is of its buddy.
+class AccessibleCaption : public QAccessibleWidget
+{
+public:
+    explicit AccessibleCaption(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if (!(match & QAccessible::Labelled))
+            return found;
+        if (QWidget *buddy = label()->buddy())
+            found.append({QAccessible::queryAccessibleInterface(buddy), QAccessible::Labelled});
+        for (QWidget *control : label()->window()->findChildren<QWidget *>()) {
+            if (extraLabel(control) == label())
+                found.append(
+                    {QAccessible::queryAccessibleInterface(control), QAccessible::Labelled});
+        }
+        return found;
+    }
+
+private:
+    QLabel *label() const { return static_cast<QLabel *>(widget()); }
+};
+
+// Tells a screen reader of the view's current item once the view's own focus has been told,
+// which happens after the focus event.
+class CurrentItemAnnouncer : public QObject
+{
+public:
+    explicit CurrentItemAnnouncer(QAbstractItemView *view) : QObject(view), m_view(view)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::FocusIn && QAccessible::isActive())
+            QTimer::singleShot(0, this, [this] { announce(); });
+        return false;
+    }
+
+private:
+    void announce()
+    {
+        const QModelIndex current = m_view->currentIndex();
+        if (!m_view->hasFocus() || !current.isValid())
+            return;
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(m_view);
+        QAccessibleTableInterface *table = view ? view->tableInterface() : nullptr;
+        QAccessibleInterface *item =
+            table ? table->cellAt(current.row(), current.column()) : nullptr;
+        if (!item)
+            return;
+        QAccessibleEvent focus(m_view, QAccessible::Focus);
+        focus.setChild(view->indexOfChild(item));
+        QAccessible::updateAccessibility(&focus);
+    }
+
+    QAbstractItemView *m_view;
+};
+
 // Called for each class of an object from the most derived up, before Qt's own factories.
 QAccessibleInterface *accessibleControl(const QString &className, QObject *object)
 {
@@ -216,10 +292,14 @@ QAccessibleInterface *accessibleControl(const QString &className, QObject *objec
         return new AccessibleDropDown(static_cast<QComboBox *>(object));
     if (className == QLatin1String("TStaticText"))
         return new AccessibleLink(static_cast<TStaticText *>(object));
+    if (className == QLatin1String("QLabel") && object->property(CaptionProperty).toBool())
+        return new AccessibleCaption(static_cast<QLabel *>(object));
     // A window class made straight from QWidget would otherwise read as a plain client area.
+    // Qt's menus and dialogs are made so too, and Qt knows them: they are popups and dialogs.
     auto *widget = qobject_cast<QWidget *>(object);
     const QMetaObject *type = object->metaObject();
-    if (widget && widget->isWindow() && className == QLatin1String(type->className()) &&
+    if (widget && widget->windowType() == Qt::Window &&
+        className == QLatin1String(type->className()) &&
         type->superClass() == &QWidget::staticMetaObject)
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
@@ -236,7 +316,16 @@ void installAccessibleControls()
     Q_UNUSED(installed);
 }
 
-void setAccessibleLabel(QWidget *control, QWidget *label)
+void setAccessibleLabel(QWidget *control, QLabel *label)
 {
     control->setProperty(LabelProperty, QVariant::fromValue<QObject *>(label));
+    label->setProperty(CaptionProperty, true);
+    // Qt makes a label's interface as soon as its text is set: made again, it is a caption's.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(label))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void announceCurrentItemOnFocus(QAbstractItemView *view)
+{
+    new CurrentItemAnnouncer(view);
 }

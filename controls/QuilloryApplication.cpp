@@ -3,6 +3,7 @@
 #include "controls/QuilloryApplication.h"
 
 #include "controls/AccessibleControls.h"
+#include "controls/ContextMenuKey.h"
 #include "controls/CurrentError.h"
 #include "controls/ErrorBox.h"
 
@@ -17,6 +18,7 @@ QuilloryApplication::QuilloryApplication(int &argc, char **argv) : QApplication(
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTexts);
     installAccessibleControls();
+    installContextMenuKey();
 }
 
 bool QuilloryApplication::notify(QObject *receiver, QEvent *event)

@@ -8,9 +8,10 @@
 #include <QTranslator>
 
 // The application object. Qt's own texts (Yes, No, OK, the edit fields' menu) are Russian
-// like the rest of the program, whatever the user's locale. Handlers stop their own errors
-// (HandlerGuard.h); an error that still reaches the event dispatch has already unwound
-// through Qt's frames: it is shown in the error box as a last resort and recorded.
+// like the rest of the program, whatever the user's locale; Shift+F10 opens a control's menu.
+// Handlers stop their own errors (HandlerGuard.h); an error that still reaches the event dispatch
+// has already unwound through Qt's frames: it is shown in the error box as a last resort and
+// recorded.
 class QuilloryApplication : public QApplication
 {
     Q_OBJECT

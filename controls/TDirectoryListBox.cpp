@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TDirectoryListBox.h"
 
+#include "controls/AccessibleControls.h"
 #include "controls/FolderPath.h"
 #include "controls/HandlerGuard.h"
 #include "controls/ListBoxLook.h"
@@ -85,6 +86,7 @@ TDirectoryListBox::TDirectoryListBox(SharedListing workingFolderEntries, QWidget
 {
     setItemDelegate(new IndentDelegate(this));
     applyListBoxLook(this);
+    announceCurrentItemOnFocus(this);
     // Whole rows only: the list scrolls by rows, and its folder icons are scaled to the row.
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);

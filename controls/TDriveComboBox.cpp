@@ -6,6 +6,8 @@
 #include "controls/HandlerGuard.h"
 #include "controls/TDirectoryListBox.h"
 
+#include <QAbstractItemView>
+
 TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
@@ -79,6 +81,12 @@ void TDriveComboBox::followFolder(const std::string &folder)
     if (volume)
         m_folders->remember(m_drive, folder);
     selectDriveEntry();
+}
+
+void TDriveComboBox::showPopup()
+{
+    view()->setAccessibleName(accessibleName());
+    QComboBox::showPopup();
 }
 
 void TDriveComboBox::selectDriveEntry()

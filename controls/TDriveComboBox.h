@@ -42,6 +42,9 @@ public:
     // the folder list calls this on every move.
     void followFolder(const std::string &folder);
 
+    // The list it drops down is named after the picker.
+    void showPopup() override;
+
 private:
     void selectDriveEntry();
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/TFileListBox.h"
 
+#include "controls/AccessibleControls.h"
 #include "controls/BusyCursor.h"
 #include "controls/FileListModel.h"
 #include "controls/FolderPath.h"
@@ -45,6 +46,7 @@ TFileListBox::TFileListBox(QWidget *parent)
     setModel(m_model);
     setUniformItemSizes(true);
     applyListBoxLook(this);
+    announceCurrentItemOnFocus(this);
 }
 
 TFileListBox::~TFileListBox() = default;

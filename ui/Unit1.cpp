@@ -443,6 +443,7 @@ void TForm1::showFileListMenu(TFileListBox *list, const QPoint &position)
     m_undoAction->setEnabled(item.enabled);
     auto *menu = new QMenu(list);
     menu->setObjectName(QStringLiteral("FileListMenu"));
+    menu->setAccessibleName(list->accessibleName());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(m_undoAction);
     menu->popup(list->viewport()->mapToGlobal(position));

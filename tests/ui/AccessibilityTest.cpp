@@ -7,12 +7,21 @@
 #include "ui/Unit2.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <vector>
 
 namespace {
 
@@ -37,6 +46,7 @@ public:
         return which == Window::Main ? static_cast<QWidget &>(*m_main) : *m_help;
     }
     TForm1 &main() const { return *m_main; }
+    QString rootName() const { return QString::fromStdString(m_root.path()).section('/', -1); }
 
 private:
     TempFolder m_root;
@@ -352,6 +362,259 @@ TEST(Accessibility, FieldsAreLabelledByTheirCaption)
         EXPECT_TRUE(labelled);
     }
 }
+
+struct CaptionCase
+{
+    const char *name;
+    const char *caption;
+    const char *control;
+};
+
+const CaptionCase CaptionCases[] = {
+    {.name = "start text", .caption = "Lab_Simv", .control = "Edit_Simv"},
+    {.name = "start number", .caption = "Lab_Simv", .control = "RxSpin_Numb"},
+    {.name = "preview", .caption = "Lab_Name", .control = "Lab_File"},
+};
+
+class Caption : public ::testing::TestWithParam<CaptionCase>
+{
+};
+
+// A caption is no stray text: a screen reader knows it as the label of each control it captions.
+TEST_P(Caption, IsALabelForTheControlItCaptions)
+{
+    const CaptionCase &c = GetParam();
+    const Windows windows;
+    QAccessibleInterface *caption = accessible(child<QWidget>(windows.main(), c.caption));
+    ASSERT_NE(caption, nullptr);
+    const QWidget *control = child<QWidget>(windows.main(), c.control);
+    int found = 0;
+    for (const auto &[other, relation] : caption->relations(QAccessible::Labelled))
+        found += other && other->object() == control && relation == QAccessible::Labelled;
+    EXPECT_EQ(found, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessibility, Caption, ::testing::ValuesIn(CaptionCases),
+                         CaseName<CaptionCase>);
+
+struct DropDownCase
+{
+    const char *name;
+    const char *box;
+    const char *listName;
+};
+
+const DropDownCase DropDownCases[] = {
+    {.name = "source", .box = "DCBox1", .listName = "Диск — Откуда"},
+    {.name = "destination", .box = "DCBox2", .listName = "Диск — Куда"},
+};
+
+class DropDownList : public ::testing::TestWithParam<DropDownCase>
+{
+};
+
+// Alt+Down puts the focus on the list the drive picker drops down: it says whose list it is.
+TEST_P(DropDownList, IsNamedAfterItsBox)
+{
+    const DropDownCase &c = GetParam();
+    const Windows windows;
+    ASSERT_TRUE(showActive(&windows.main()));
+    auto *box = child<QComboBox>(windows.main(), c.box);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); }));
+    const auto close = qScopeGuard([box] { box->hidePopup(); });
+    QAccessibleInterface *list = accessible(box->view());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), QString::fromUtf8(c.listName));
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_NE(list->parent(), nullptr);
+    EXPECT_EQ(list->parent()->object(), box);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessibility, DropDownList, ::testing::ValuesIn(DropDownCases),
+                         CaseName<DropDownCase>);
+
+// What a screen reader is told of the focus while the object lives, accessibility switched on
+// as a screen reader's start does.
+class FocusEvents
+{
+public:
+    struct Told
+    {
+        QObject *object;
+        int child;
+        QString name;
+    };
+
+    FocusEvents()
+    {
+        s_told.clear();
+        m_previous = QAccessible::installUpdateHandler(&record);
+        platform()->setActive(true);
+    }
+    ~FocusEvents()
+    {
+        platform()->setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+    }
+    FocusEvents(const FocusEvents &) = delete;
+    FocusEvents &operator=(const FocusEvents &) = delete;
+
+    const std::vector<Told> &told() const { return s_told; }
+    void clear() { s_told.clear(); }
+
+private:
+    static QPlatformAccessibility *platform()
+    {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+
+    static void record(QAccessibleEvent *event)
+    {
+        if (event->type() != QAccessible::Focus)
+            return;
+        QAccessibleInterface *told = event->accessibleInterface();
+        s_told.push_back(
+            {event->object(), event->child(), told ? told->text(QAccessible::Name) : QString()});
+    }
+
+    static inline std::vector<Told> s_told;
+    QAccessible::UpdateHandler m_previous = nullptr;
+};
+
+struct CurrentItemCase
+{
+    const char *name;
+    const char *before; // the control before the list in the tab order
+    const char *list;
+    int picked; // the file picked before, or -1
+    // What is told last: the current item, or the list itself when it has none.
+    enum class Told { Folder, File, List } told;
+};
+
+const CurrentItemCase CurrentItemCases[] = {
+    {.name = "folder list",
+     .before = "Edit1",
+     .list = "DLBox2",
+     .picked = -1,
+     .told = CurrentItemCase::Told::Folder},
+    {.name = "file list with a file picked",
+     .before = "DCBox2",
+     .list = "FLBox2",
+     .picked = 1,
+     .told = CurrentItemCase::Told::File},
+    {.name = "file list with none picked",
+     .before = "DCBox1",
+     .list = "FLBox1",
+     .picked = -1,
+     .told = CurrentItemCase::Told::List},
+};
+
+class CurrentItem : public ::testing::TestWithParam<CurrentItemCase>
+{
+};
+
+// Tabbing into a list tells the list, then where it stands: the current folder, or the file
+// picked. A file list with no file picked stops at the list.
+TEST_P(CurrentItem, IsToldAfterTheListTakesTheFocus)
+{
+    const CurrentItemCase &c = GetParam();
+    const Windows windows;
+    TForm1 &form = windows.main();
+    ASSERT_TRUE(showActive(&form));
+    auto *list = child<QAbstractItemView>(form, c.list);
+    if (c.picked >= 0)
+        list->setCurrentIndex(list->model()->index(c.picked, 0));
+    const int current = list->currentIndex().row();
+    FocusEvents events;
+    auto *before = child<QWidget>(form, c.before);
+    before->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([before] { return before->hasFocus(); }));
+    events.clear();
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(list->hasFocus());
+    if (c.told == CurrentItemCase::Told::List) {
+        QCoreApplication::sendPostedEvents();
+        ASSERT_FALSE(events.told().empty());
+        EXPECT_EQ(events.told().back().object, list);
+        EXPECT_EQ(events.told().back().child, -1);
+        return;
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !events.told().empty() && events.told().back().child >= 0; }));
+    const FocusEvents::Told &told = events.told().back();
+    EXPECT_EQ(told.object, list);
+    EXPECT_EQ(told.child, current);
+    EXPECT_EQ(told.name, c.told == CurrentItemCase::Told::Folder ? windows.rootName()
+                                                                 : QStringLiteral("b.txt"));
+    // The list itself was told first.
+    ASSERT_GE(events.told().size(), 2u);
+    EXPECT_EQ(events.told().at(events.told().size() - 2).object, list);
+    EXPECT_EQ(events.told().at(events.told().size() - 2).child, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessibility, CurrentItem, ::testing::ValuesIn(CurrentItemCases),
+                         CaseName<CurrentItemCase>);
+
+struct FileListMenuCase
+{
+    const char *name;
+    const char *list;
+    const char *menuName;
+};
+
+const FileListMenuCase FileListMenuCases[] = {
+    {.name = "source", .list = "FLBox1", .menuName = "Файлы — Откуда"},
+    {.name = "destination", .list = "FLBox2", .menuName = "Файлы — Куда"},
+};
+
+class FileListMenu : public ::testing::TestWithParam<FileListMenuCase>
+{
+};
+
+// Shift+F10 opens the menu as the Menu key does; a screen reader finds it and its item by their
+// names; Escape closes the menu and leaves the window open.
+TEST_P(FileListMenu, OpensOnShiftF10ReadsAsAMenuAndEscapeClosesItAlone)
+{
+    const FileListMenuCase &c = GetParam();
+    const Windows windows;
+    TForm1 &form = windows.main();
+    ASSERT_TRUE(showActive(&form));
+    auto *list = child<QWidget>(form, c.list);
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }));
+
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const QPointer<QMenu> open = menu;
+    const auto close = qScopeGuard([open] {
+        if (open)
+            open->close();
+    });
+    EXPECT_EQ(menu->objectName(), QStringLiteral("FileListMenu"));
+    QAccessibleInterface *tree = accessible(menu);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(tree->text(QAccessible::Name), QString::fromUtf8(c.menuName));
+    ASSERT_EQ(tree->childCount(), 1);
+    QAccessibleInterface *item = tree->child(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->role(), QAccessible::MenuItem);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(item->text(QAccessible::Name), menu->actions().at(0)->text());
+    EXPECT_TRUE(item->text(QAccessible::Name).startsWith(QStringLiteral("Отменить последнее")));
+
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Accessibility, FileListMenu, ::testing::ValuesIn(FileListMenuCases),
+                         CaseName<FileListMenuCase>);
 
 TEST(Accessibility, HelpTextIsReadOnlyAndTheLinksOpenWhenPressed)
 {
