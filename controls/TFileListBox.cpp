@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
 #include <algorithm>
@@ -189,11 +190,15 @@ void TFileListBox::showEvent(QShowEvent *event)
     runHandler([this] { ensureRead(); });
 }
 
-// Qt gives focus to the first row on entry; the list keeps none until the user picks one.
+// Qt gives focus to the first row on entry; the list keeps none until the user picks one, and
+// a screen reader is not told of that row as the focused one meanwhile.
 void TFileListBox::focusInEvent(QFocusEvent *event)
 {
     const bool hadFocusRow = currentIndex().isValid();
-    QListView::focusInEvent(event);
+    {
+        const QSignalBlocker quiet(hadFocusRow ? nullptr : selectionModel());
+        QListView::focusInEvent(event);
+    }
     if (!hadFocusRow)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     viewport()->update();

@@ -539,7 +539,8 @@ TEST_P(CurrentItem, IsToldAfterTheListTakesTheFocus)
         QCoreApplication::sendPostedEvents();
         ASSERT_FALSE(events.told().empty());
         EXPECT_EQ(events.told().back().object, list);
-        EXPECT_EQ(events.told().back().child, -1);
+        for (const FocusEvents::Told &told : events.told())
+            EXPECT_EQ(told.child, -1) << "no row is told: " << told.name.toStdString();
         return;
     }
     ASSERT_TRUE(
