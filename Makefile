@@ -8,9 +8,10 @@ DEB_DIR ?= build-deb
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 # The program alone, optimised, without the tests and the benchmarks, hardened as the
-# package is: Debian's hardening flags and two more.
+# package is: Debian's hardening flags and those the architecture has beyond them.
+include debian/hardening.mk
 HARDENING = DEB_BUILD_MAINT_OPTIONS=hardening=+all \
-  DEB_CXXFLAGS_MAINT_APPEND="-fstack-clash-protection -fcf-protection"
+  DEB_CXXFLAGS_MAINT_APPEND="$(QUILLORY_HARDENING_CXXFLAGS)"
 RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) dpkg-buildflags --get LDFLAGS)"
