@@ -86,9 +86,15 @@ CommandLine parseCommandLine(int argc, const char *const *argv)
     return result;
 }
 
+// The GNU form: the version, then the copyright, the licence and the warranty.
 std::string versionText()
 {
-    return "Quillory " QUILLORY_VERSION "\n";
+    return "Quillory " QUILLORY_VERSION "\n"
+           "Copyright (C) 2026 The Quillory authors.\n"
+           "License GPL-3.0-or-later: GNU GPL version 3 or later "
+           "<https://gnu.org/licenses/gpl.html>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string helpText()
@@ -115,7 +121,9 @@ std::string helpText()
            "  -reverse           lay the windows out from right to left\n"
            "\n"
            "Exit status: 0 after a normal end, 1 when FOLDER cannot be opened or the\n"
-           "window cannot start, 2 for a wrong command line.\n";
+           "window cannot start, 2 for a wrong command line.\n"
+           "\n"
+           "Report bugs at <" QUILLORY_HOMEPAGE ">.\n";
 }
 
 std::optional<std::string> openableFolder(const std::string &folder, std::string &error)

@@ -38,8 +38,19 @@ void PrintTo(const CommandLineCase &c, std::ostream *os)
     *os << c.name;
 }
 
-const std::string version = "Quillory " QUILLORY_VERSION "\n";
+// The GNU form, which help2man and packagers' tools read.
+const std::string version = "Quillory " QUILLORY_VERSION "\n"
+                            "Copyright (C) 2026 The Quillory authors.\n"
+                            "License GPL-3.0-or-later: GNU GPL version 3 or later "
+                            "<https://gnu.org/licenses/gpl.html>.\n"
+                            "This is free software: you are free to change and redistribute it.\n"
+                            "There is NO WARRANTY, to the extent permitted by law.\n";
 const std::string help = helpText();
+
+TEST(CommandLineText, HelpEndsWithWhereToReportBugs)
+{
+    EXPECT_THAT(help, testing::EndsWith("\n\nReport bugs at <https://quillory.example.org/>.\n"));
+}
 
 std::string wrong(const std::string &why)
 {
