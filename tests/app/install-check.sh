@@ -53,16 +53,27 @@ check_desktop() {
   [ -z "$report" ] || { echo "desktop-file-validate: $report"; exit 1; }
 }
 
-# Into a prefix where one folder of the install was there before: after the uninstall, only
-# that folder is left, as it was.
+# Into a prefix where one folder of the install was there before, and into the same prefix
+# staged under a DESTDIR: each uninstall removes what its own install put there and nothing
+# else, and in the end only that folder is left, as it was.
 check_uninstall() {
-  local script=$1 build=$2 root=$3 left
+  local script=$1 build=$2 root=$3 live stage left installed
   rm -rf "$root"
-  mkdir -p "$root/share/applications"
-  bash "$script" install "$build" "$root" > /dev/null
-  [ -x "$root/bin/quillory" ] || { echo "nothing was installed"; exit 1; }
+  live=$root/live
+  stage=$root/stage
+  mkdir -p "$live/share/applications" "$stage"
+  bash "$script" install "$build" "$live" > /dev/null
+  DESTDIR=$stage bash "$script" install "$build" "$live" > /dev/null
+  [ -x "$live/bin/quillory" ] || { echo "nothing was installed"; exit 1; }
+  [ -x "$stage$live/bin/quillory" ] || { echo "nothing was installed under DESTDIR"; exit 1; }
+  DESTDIR=$stage bash "$script" uninstall "$build"
+  left=$(cd "$stage" && find . -mindepth 1 | LC_ALL=C sort)
+  [ -z "$left" ] || { echo "left behind under DESTDIR:"; echo "$left"; exit 1; }
+  installed=$(cd "$live" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+  [ "$installed" = "$expected_files" ] ||
+    { echo "the uninstall under DESTDIR touched the install without it:"; echo "$installed"; exit 1; }
   bash "$script" uninstall "$build"
-  left=$(cd "$root" && find . -mindepth 1 | LC_ALL=C sort)
+  left=$(cd "$live" && find . -mindepth 1 | LC_ALL=C sort)
   [ "$left" = "./share
 ./share/applications" ] || { echo "left behind:"; echo "$left"; exit 1; }
 }
