@@ -3,8 +3,8 @@
 # cmake -DSOURCE_DIR=... -DBINARY_DIR=... -P CheckSpdxHeaders.cmake
 # Fails naming every source file of the tree whose first lines lack the SPDX copyright and
 # licence lines. Build folders, the git folder and caches are not looked into.
-set(patterns *.cpp *.h *.cmake CMakeLists.txt *.sh Makefile *.desktop *.xml *.xml.in *.1 *.1.in
-  *.qrc *.svg)
+set(patterns *.cpp *.h *.cmake CMakeLists.txt *.sh Makefile *.mk *.py *.desktop *.xml *.xml.in
+  *.1 *.1.in *.qrc *.svg)
 
 list(TRANSFORM patterns PREPEND "${SOURCE_DIR}/" OUTPUT_VARIABLE globs)
 file(GLOB files LIST_DIRECTORIES false ${globs})
@@ -19,8 +19,9 @@ foreach(entry ${entries})
   file(GLOB_RECURSE found LIST_DIRECTORIES false ${globs})
   list(APPEND files ${found})
 endforeach()
-# The CI script, which has no extension.
-list(APPEND files "${SOURCE_DIR}/.ci/run")
+# The CI script and the package's scripts, which have no extension.
+list(APPEND files "${SOURCE_DIR}/.ci/run" "${SOURCE_DIR}/debian/rules"
+  "${SOURCE_DIR}/debian/tests/control" "${SOURCE_DIR}/debian/tests/headless-run")
 list(REMOVE_DUPLICATES files)
 
 set(missing "")
