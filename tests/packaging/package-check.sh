@@ -22,7 +22,7 @@ makefile_flags() {
 
 # Each flag only where the architecture's gcc has it: aarch64's refuses -fcf-protection.
 check_flags() {
-  local source=$1 arch flags expected unexpected flag
+  local source=$1 arch flags package expected unexpected flag
   for arch in amd64 arm64 armhf armel i386 ppc64el riscv64 s390x; do
     case $arch in
       amd64) expected="-fstack-clash-protection -fcf-protection" unexpected="-mbranch-protection" ;;
@@ -30,7 +30,8 @@ check_flags() {
       armhf | armel) expected="-fstack-clash-protection" unexpected="-fcf-protection -mbranch-protection" ;;
       *) expected="" unexpected="-fcf-protection -mbranch-protection" ;;
     esac
-    for flags in "$(package_flags "$source" $arch)" "$(makefile_flags "$source" $arch)"; do
+    package=$(package_flags "$source" $arch)
+    for flags in "$package" "$(makefile_flags "$source" $arch)"; do
       for flag in $expected; do
         [[ " $flags " == *" $flag "* ]] || { echo "$arch: $flag missing from: $flags"; exit 1; }
       done
@@ -38,7 +39,7 @@ check_flags() {
         [[ " $flags " != *" $flag"* ]] || { echo "$arch: $flag in: $flags"; exit 1; }
       done
     done
-    [[ "$(package_flags "$source" $arch)" == *-fstack-protector-strong* ]] ||
+    [[ "$package" == *-fstack-protector-strong* ]] ||
       { echo "$arch: Debian's own hardening is missing"; exit 1; }
   done
 }
