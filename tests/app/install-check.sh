@@ -3,7 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under a prefix, and the desktop tools' verdict on it:
 #   install-check.sh files BUILD_DIR ROOT VERSION   install into ROOT, compare the file list
-#   install-check.sh desktop ROOT                   desktop-file-validate, silent
+#   install-check.sh desktop ROOT                   desktop-file-validate, silent, of the desktop
+#                                                   entry and the Dolphin service menu
+#   install-check.sh no-folder-type ROOT            the desktop entry declares no folder type
 #   install-check.sh metainfo ROOT                  appstreamcli validate --no-net
 #   install-check.sh uninstall SCRIPT BUILD_DIR ROOT  make install, then make uninstall
 set -euo pipefail
@@ -25,8 +27,10 @@ share/icons/hicolor/32x32/apps/quillory.png
 share/icons/hicolor/48x48/apps/quillory.png
 share/icons/hicolor/64x64/apps/quillory.png
 share/icons/hicolor/scalable/apps/quillory.svg
+share/kio/servicemenus/org.example.quillory.servicemenu.desktop
 share/man/man1/quillory.1.gz
-share/metainfo/org.example.quillory.metainfo.xml'
+share/metainfo/org.example.quillory.metainfo.xml
+share/nautilus-python/extensions/quillory.py'
 
 check_files() {
   local build=$1 root=$2 version=$3
@@ -48,9 +52,23 @@ check_files() {
 }
 
 check_desktop() {
-  local entry=$1/share/applications/org.example.quillory.desktop report
-  report=$(desktop-file-validate "$entry" 2>&1) || { echo "$report"; exit 1; }
-  [ -z "$report" ] || { echo "desktop-file-validate: $report"; exit 1; }
+  local entry report
+  for entry in "$1/share/applications/org.example.quillory.desktop" \
+    "$1/share/kio/servicemenus/org.example.quillory.servicemenu.desktop"; do
+    report=$(desktop-file-validate "$entry" 2>&1) || { echo "$report"; exit 1; }
+    [ -z "$report" ] || { echo "desktop-file-validate: $report"; exit 1; }
+  done
+}
+
+# A program that declares a folder type becomes the folder opener on desktops without an
+# explicit default: the file managers' actions are the way in instead.
+check_no_folder_type() {
+  local entry=$1/share/applications/org.example.quillory.desktop
+  [ -f "$entry" ] || { echo "no desktop entry"; exit 1; }
+  if grep -E '^MimeType(\[[^]]*\])?=.*inode/' "$entry"; then
+    echo "the desktop entry declares a folder type"
+    exit 1
+  fi
 }
 
 # Into a prefix where one folder of the install was there before, and into the same prefix
@@ -81,7 +99,8 @@ check_uninstall() {
 case "$1" in
   files) check_files "$2" "$3" "$4" ;;
   desktop) check_desktop "$2" ;;
+  no-folder-type) check_no_folder_type "$2" ;;
   uninstall) check_uninstall "$2" "$3" "$4" ;;
   metainfo) appstreamcli validate --no-net "$2/share/metainfo/org.example.quillory.metainfo.xml" ;;
-  *) echo "usage: $0 files|desktop|metainfo|uninstall ..." >&2; exit 2 ;;
+  *) echo "usage: $0 files|desktop|no-folder-type|metainfo|uninstall ..." >&2; exit 2 ;;
 esac
