@@ -18,7 +18,7 @@ RELEASE_FLAGS = -DCMAKE_BUILD_TYPE=Release -DQUILLORY_BUILD_TESTS=OFF -DQUILLORY
 # Package builds take their times from the last commit, so that two of them are identical.
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 
-.PHONY: all deps deps-run deps-deb configure build run test check-asan bench install uninstall deb \
+.PHONY: all deps deps-run deps-deb deps-deb-check configure build run test check-asan bench install uninstall deb \
   deb-check clean format
 
 all: build
@@ -31,6 +31,9 @@ deps-run:
 
 deps-deb:
 	@bash scripts/install-deps.sh deb
+
+deps-deb-check:
+	@bash scripts/install-deps.sh deb-check
 
 configure: deps
 	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
@@ -81,18 +84,14 @@ deb: deps-deb
 	@cp $(DEB_DIR)/quillory_*.deb .
 	@lintian --info $(DEB_DIR)/quillory_*.deb
 
-# Builds the package twice from scratch in the same place and compares the two: they must be
-# byte-identical.
-deb-check: deps-deb
-	@bash scripts/build-deb.sh $(DEB_DIR) "$(SOURCE_DATE_EPOCH)" "$(JOBS)"
-	@rm -rf $(DEB_DIR)-first && mkdir -p $(DEB_DIR)-first && cp $(DEB_DIR)/quillory_*.deb $(DEB_DIR)-first/
-	@bash scripts/build-deb.sh $(DEB_DIR) "$(SOURCE_DATE_EPOCH)" "$(JOBS)"
-	@lintian --info $(DEB_DIR)/quillory_*.deb
-	@sha256sum $(DEB_DIR)-first/quillory_*.deb $(DEB_DIR)/quillory_*.deb
-	@cmp $(DEB_DIR)-first/quillory_*.deb $(DEB_DIR)/quillory_*.deb && echo "The two packages are identical."
+# Builds the package twice with reprotest, the second time with the build path, the time, the
+# umask, the locale, the time zone and the host name (and more) changed: the two must be
+# byte-identical, and diffoscope shows where they are not.
+deb-check: deps-deb-check
+	@bash scripts/check-reproducible.sh $(DEB_DIR)-check "$(SOURCE_DATE_EPOCH)" "$(JOBS)"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(RUN_DIR) $(ASAN_DIR) $(DEB_DIR) $(DEB_DIR)-first
+	@rm -rf $(BUILD_DIR) $(RUN_DIR) $(ASAN_DIR) $(DEB_DIR) $(DEB_DIR)-check
