@@ -9,14 +9,17 @@
 
 #include <QLibraryInfo>
 #include <QThread>
+#include <QTranslator>
 #include <QWidget>
 #include <utility>
 
 QuilloryApplication::QuilloryApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
-    if (m_qtTexts.load(QStringLiteral("qtbase_ru"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(&m_qtTexts);
+    auto *qtTexts = new QTranslator(this);
+    qtTexts->setObjectName(QStringLiteral("QtTexts"));
+    if (qtTexts->load(QStringLiteral("qtbase_ru"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
     installAccessibleControls();
     installContextMenuKey();
 }

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QStringList>
-#include <QTranslator>
 
 // The application object. Qt's own texts (Yes, No, OK, the edit fields' menu) are Russian
-// like the rest of the program, whatever the user's locale; Shift+F10 opens a control's menu.
+// like the rest of the program, whatever the user's locale, where qt6-translations-l10n is
+// installed: its translator is the child named "QtTexts". Shift+F10 opens a control's menu.
 // Handlers stop their own errors (HandlerGuard.h); an error that still reaches the event dispatch
 // has already unwound through Qt's frames: it is shown in the error box as a last resort and
 // recorded.
@@ -29,7 +29,6 @@ public:
     static QObject *eventReceiver();
 
 private:
-    QTranslator m_qtTexts;
     QPointer<QObject> m_receiver;
     QStringList m_unguardedErrors;
 };

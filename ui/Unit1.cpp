@@ -512,11 +512,15 @@ bool TForm1::confirmSystemFolder()
     return askYesNo(captionText(SystemFolderQuestion), QMessageBox::Yes);
 }
 
-// The window's questions: its caption, the question icon, Да and Нет.
+// The window's questions: its caption, the question icon, Да and Нет. The buttons' texts are
+// the program's own, as Qt's Russian ones give them: those come with qt6-translations-l10n,
+// which may be missing.
 bool TForm1::askYesNo(const QString &question, QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(QMessageBox::Question, windowTitle(), question,
                     QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Нет"));
     box.setDefaultButton(defaultButton);
     return box.exec() == QMessageBox::Yes;
 }

@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <cerrno>
 
@@ -260,6 +261,47 @@ TEST_P(AsksForEachSystemNameAndStopsAtNo, Case)
 INSTANTIATE_TEST_SUITE_P(SystemFolderQuestion, AsksForEachSystemNameAndStopsAtNo,
                          ::testing::ValuesIn(AsksForEachSystemNameAndStopsAtNoCases),
                          CaseName<AsksForEachSystemNameAndStopsAtNoCase>);
+
+// Qt's Russian texts come with qt6-translations-l10n, which the package only recommends: the
+// question's buttons read the same without them.
+struct QuestionButtonsCase
+{
+    const char *name;
+    bool qtTexts;
+};
+
+const QuestionButtonsCase QuestionButtonsCases[] = {
+    {.name = "with the Qt translation", .qtTexts = true},
+    {.name = "without the Qt translation", .qtTexts = false},
+};
+
+class QuestionButtonsReadDaAndNet : public SystemFolderQuestion,
+                                    public ::testing::WithParamInterface<QuestionButtonsCase>
+{
+};
+
+TEST_P(QuestionButtonsReadDaAndNet, Case)
+{
+    auto *qtTexts = qApp->findChild<QTranslator *>(QStringLiteral("QtTexts"));
+    ASSERT_NE(qtTexts, nullptr);
+    ASSERT_FALSE(qtTexts->isEmpty()) << "qt6-translations-l10n is installed for the tests";
+    if (!GetParam().qtTexts)
+        QCoreApplication::removeTranslator(qtTexts);
+    const auto restore = qScopeGuard([qtTexts] { QCoreApplication::installTranslator(qtTexts); });
+    openWindow();
+    setDestination(QStringLiteral("dst"));
+    BoxAnswerer answers({QMessageBox::No});
+    clickStart();
+
+    ASSERT_EQ(answers.boxes().size(), 1u);
+    const auto &box = answers.boxes().front();
+    EXPECT_EQ(box.buttonTexts.value(QMessageBox::Yes), QStringLiteral("&Да"));
+    EXPECT_EQ(box.buttonTexts.value(QMessageBox::No), QStringLiteral("&Нет"));
+    EXPECT_EQ(visibleFiles(m_root / "dst").size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemFolderQuestion, QuestionButtonsReadDaAndNet,
+                         ::testing::ValuesIn(QuestionButtonsCases), CaseName<QuestionButtonsCase>);
 
 TEST_F(SystemFolderQuestion, TakesTheWindowsCurrentCaption)
 {
