@@ -5,10 +5,13 @@
 // same folder, and the process's peak memory once the first window is shown and painted.
 // What a user sees, painting and event delivery included: from the window's construction to
 // the first paint of its file lists, against a bare readdir and an empty window shown and
-// painted; from a keystroke in the mask field to the list's next paint, against one readdir.
+// painted; from a keystroke in the mask field to the list's next paint, against one readdir (at
+// 100,000 and at 1,000,000 files); from a file added to or removed from the shown folder by
+// someone else to the list's next paint, against one readdir.
 // A run of 100,000 files from the window's start button (repainting, the source list following
 // the run, both lists read again at the end), against the engine's run of the same files alone.
 #include "common/BigFolder.h"
+#include "controls/FolderWatch.h"
 #include "controls/QuilloryApplication.h"
 #include "controls/TFileListBox.h"
 #include "engine/run/BatchRun.h"
@@ -28,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <time.h>
@@ -40,6 +44,8 @@ namespace {
 constexpr int FileCount = 100000;
 
 std::string benchFolder;
+// Folders of mixed names by their number of files, besides benchFolder: made on first use.
+std::map<int, std::string> otherFolders;
 double peakAfterFirstWindowBuiltMb = 0;
 double peakAfterFirstWindowMb = 0;
 
@@ -233,20 +239,34 @@ void BM_StartUpToFirstPaint(benchmark::State &state)
 
 BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+const std::string &folderOf(int fileCount)
+{
+    if (fileCount == FileCount)
+        return benchFolder;
+    auto found = otherFolders.find(fileCount);
+    if (found == otherFolders.end())
+        found = otherFolders.emplace(fileCount, bigfolder::makeFolder(fileCount)).first;
+    return found->second;
+}
+
 // A keystroke in the source pane's mask field of a shown window, until the file list's next
-// paint: one key deletes the mask's last character, the next types it again. Argument 0:
+// paint: one key deletes the mask's last character, the next types it again. First argument 0:
 // "*.jpg" and "*.jp"; 1: "*.JPG;ф*" and "*.JPG;ф", a mask that Cyrillic names are matched to;
 // 2: as 0 in a folder that changes before each keystroke (a file that the masks leave out comes
-// and goes), so every read is a new listing to sort. The baseline: one bare readdir pass over
-// the folder.
+// and goes), so every keystroke reads the folder, a new listing to sort. In a folder that has
+// not changed, the listing held is filtered again. The second argument: the folder's files. The
+// baseline: one bare readdir pass over the folder.
 void BM_MaskKeystrokeToPaint(benchmark::State &state)
 {
     const bool cyrillic = state.range(0) == 1;
     const bool changing = state.range(0) == 2;
-    const std::string changed = benchFolder + "/changed.txt";
+    const std::string &folder = folderOf(int(state.range(1)));
+    const std::string changed = folder + "/changed.txt";
     const QString mask = cyrillic ? QStringLiteral("*.JPG;ф*") : QStringLiteral("*.jpg");
     const char retyped = cyrillic ? '*' : 'g';
+    std::filesystem::current_path(folder);
     TForm1 form;
+    std::filesystem::current_path(benchFolder);
     auto *edit = childOf<QLineEdit>(form, "Edit1");
     auto *list = childOf<TFileListBox>(form, "FLBox1");
     PaintCounter painted(list->viewport(), [&] { return list->count(); });
@@ -284,24 +304,94 @@ void BM_MaskKeystrokeToPaint(benchmark::State &state)
             std::abort();
         {
             const Stopwatch base;
-            benchmark::DoNotOptimize(bigfolder::rawReaddir(benchFolder));
+            benchmark::DoNotOptimize(bigfolder::rawReaddir(folder));
             base.stopInto(baseWall, baseCpu);
         }
         state.ResumeTiming();
     }
     if (edit->text() != mask && edit->text() != mask.chopped(1))
         std::abort();
-    reportRatios(state, opWall, opCpu, baseWall, baseCpu, changing ? 0 : 1.5);
+    reportRatios(state, opWall, opCpu, baseWall, baseCpu, changing ? 0 : 0.5);
     state.counters["items"] = fullCount;
     std::filesystem::remove(changed);
 }
 
 BENCHMARK(BM_MaskKeystrokeToPaint)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
+    ->Args({0, FileCount})
+    ->Args({1, FileCount})
+    ->Args({2, FileCount})
+    ->Args({0, 1000000})
+    ->Args({1, 1000000})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3);
+
+// Notes when an object receives a timer event: the watch's, which tells a change.
+class TimerWatcher : public QObject
+{
+public:
+    explicit TimerWatcher(QObject *watched) { watched->installEventFilter(this); }
+    double wallAtTimer = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            wallAtTimer = wallSeconds();
+        return false;
+    }
+};
+
+// Someone else adds a file to the shown 100,000-file folder, or removes it again, until the
+// source list's next paint shows it; both panes show the folder. Process CPU time from the change
+// to that paint (x_raw), and wall time from the moment the watch tells the change to the paint
+// (x_raw_wall): the wait before it, which gathers what one action changes, is no work; it is
+// told as follow_delay_ms. The baseline: one bare readdir pass.
+void BM_DiskChangeToPaint(benchmark::State &state)
+{
+    TForm1 form;
+    auto *list = childOf<TFileListBox>(form, "FLBox1");
+    PaintCounter painted(list->viewport(), [&] { return list->count(); });
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form) || !runEventsUntil([&] { return painted.paints > 0; }))
+        std::abort();
+    settle();
+    const std::shared_ptr<FolderWatch> watch = FolderWatch::of(benchFolder);
+    const TimerWatcher told(watch.get());
+    const std::string changed = benchFolder + "/Новое фото.jpg";
+    std::vector<double> opWall, opCpu, baseWall, baseCpu, delays;
+    int reads = 0;
+    QObject::connect(list, &TFileListBox::changed, &form, [&] { ++reads; });
+    for (auto _ : state) {
+        const bool adding = !std::filesystem::exists(changed);
+        const int expected = list->count() + (adding ? 1 : -1);
+        const int readsBefore = reads;
+        const Stopwatch op;
+        if (adding ? !std::ofstream(changed).is_open() : !std::filesystem::remove(changed))
+            std::abort();
+        if (!runEventsUntil([&] { return painted.probed == expected; }))
+            std::abort();
+        opCpu.push_back(painted.cpuAtPaint - op.cpu);
+        opWall.push_back(painted.wallAtPaint - told.wallAtTimer);
+        delays.push_back(told.wallAtTimer - op.wall);
+        state.PauseTiming();
+        settle();
+        // One change, one read of the list.
+        if (reads != readsBefore + 1)
+            std::abort();
+        {
+            const Stopwatch base;
+            benchmark::DoNotOptimize(bigfolder::rawReaddir(benchFolder));
+            base.stopInto(baseWall, baseCpu);
+        }
+        state.ResumeTiming();
+    }
+    reportRatios(state, opWall, opCpu, baseWall, baseCpu, 1.5);
+    state.counters["follow_delay_ms"] = bigfolder::median(delays) * 1e3;
+    std::filesystem::remove(changed);
+    settle();
+}
+
+BENCHMARK(BM_DiskChangeToPaint)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 constexpr int RunFileCount = 100000;
 
@@ -427,6 +517,8 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(benchFolder);
+    for (const auto &[count, folder] : otherFolders)
+        std::filesystem::remove_all(folder);
     std::filesystem::remove_all(home);
     return 0;
 }

@@ -3,18 +3,24 @@
 #include "controls/TDirectoryListBox.h"
 
 #include "controls/AccessibleControls.h"
+#include "controls/EInOutError.h"
 #include "controls/FolderPath.h"
+#include "controls/FolderWatch.h"
 #include "controls/HandlerGuard.h"
 #include "controls/ListBoxLook.h"
 #include "controls/NameCollation.h"
 #include "controls/TDriveComboBox.h"
 #include "controls/TFileListBox.h"
 
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,6 +74,25 @@ private:
     }
 };
 
+// Where a pane goes when its folder has gone: the folders above it, nearest first, then the home
+// folder, then the root.
+std::vector<std::string> refugesOf(const std::string &folder)
+{
+    const std::vector<FolderStep> chain = folderChain(folder);
+    std::vector<std::string> refuges;
+    for (std::size_t i = chain.empty() ? 0 : chain.size() - 1; i-- > 0;)
+        refuges.push_back(chain[i].path);
+    refuges.push_back(normalFolder(QFile::encodeName(QDir::homePath()).toStdString()));
+    refuges.push_back("/");
+    return refuges;
+}
+
+bool isFolder(const std::string &path)
+{
+    struct stat entry;
+    return ::stat(path.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
+}
+
 } // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget *parent) : TDirectoryListBox(SharedListing(), parent)
@@ -91,10 +116,12 @@ TDirectoryListBox::TDirectoryListBox(SharedListing workingFolderEntries, QWidget
     setUniformItemSizes(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setIconSize(QSize(ItemHeight - 2, ItemHeight - 2));
+    std::shared_ptr<FolderWatch> watch = FolderWatch::of(m_folder);
     if (workingFolderEntries)
         m_subfolders = takeSubfolders(std::move(workingFolderEntries));
     else
-        m_subfolders = readSubfolders(m_folder);
+        m_subfolders = readSubfolders(m_folder, *watch);
+    useWatch(std::move(watch));
     rebuild();
 }
 
@@ -104,7 +131,8 @@ std::string TDirectoryListBox::Directory() const
 }
 
 // A failed move changes nothing: the file list, which reads the folder again, can still fail
-// after this list has moved, and then this list moves back.
+// after this list has moved, and then this list moves back. The new folder is watched before it
+// is read, and the old one until the move has succeeded.
 void TDirectoryListBox::setDirectory(const std::string &folder)
 {
     if (folder.empty())
@@ -112,7 +140,9 @@ void TDirectoryListBox::setDirectory(const std::string &folder)
     const std::string target = normalFolder(folder);
     if (target == m_folder)
         return;
-    std::vector<std::string> subfolders = readSubfolders(target);
+    std::shared_ptr<FolderWatch> watch = FolderWatch::of(target);
+    SharedListing previousSource = m_source;
+    std::vector<std::string> subfolders = readSubfolders(target, *watch);
     std::string previous = m_folder;
     std::vector<std::string> previousSubfolders = m_subfolders;
     moveTo(target, std::move(subfolders));
@@ -122,8 +152,10 @@ void TDirectoryListBox::setDirectory(const std::string &folder)
             m_fileList->setDirectory(m_folder);
     } catch (...) {
         moveTo(std::move(previous), std::move(previousSubfolders));
+        m_source = std::move(previousSource);
         throw;
     }
+    useWatch(std::move(watch));
     emit changed();
 }
 
@@ -211,14 +243,16 @@ void TDirectoryListBox::moveTo(std::string folder, std::vector<std::string> subf
 }
 
 // One enumeration serves this list and, at the same moment, its file list.
-std::vector<std::string> TDirectoryListBox::readSubfolders(const std::string &folder)
+std::vector<std::string> TDirectoryListBox::readSubfolders(const std::string &folder,
+                                                           FolderWatch &watch)
 {
-    return takeSubfolders(m_reader.listing(folder));
+    return takeSubfolders(watch.read([&] { return m_reader.listing(folder); }));
 }
 
 std::vector<std::string> TDirectoryListBox::takeSubfolders(SharedListing entries)
 {
     std::vector<std::string> subfolders = FolderReader::selectFolders(*entries, *m_order);
+    m_source = entries;
     m_listing = std::move(entries);
     QTimer::singleShot(0, this, [this] { m_listing.reset(); });
     return subfolders;
@@ -229,6 +263,66 @@ void TDirectoryListBox::offerListing()
     if (!m_fileList || !m_listing)
         return;
     m_fileList->offerListing(m_folder, std::move(m_listing));
+}
+
+void TDirectoryListBox::useWatch(std::shared_ptr<FolderWatch> watch)
+{
+    if (watch == m_watch)
+        return;
+    disconnect(m_watchConnection);
+    m_watch = std::move(watch);
+    // Queued: following may move the pane, which ends the watch that told.
+    m_watchConnection =
+        connect(m_watch.get(), &FolderWatch::changed, this,
+                guardedSlot(this, &TDirectoryListBox::followDisk), Qt::QueuedConnection);
+}
+
+// One enumeration serves every list of the folder: the first to follow reads it, the others
+// take the watch's current listing.
+void TDirectoryListBox::followDisk()
+{
+    if (FolderWatch::isHeld()) {
+        m_watch->tellAfterRelease();
+        return;
+    }
+    if (m_watch->hasVanished()) {
+        leaveVanishedFolder();
+        return;
+    }
+    SharedListing listing = m_watch->currentListing();
+    if (listing && listing == m_source)
+        return;
+    try {
+        if (!listing)
+            listing = m_watch->read([this] { return m_reader.listing(m_folder); });
+    } catch (const EInOutError &) {
+        // A folder that cannot be read keeps its entries; one whose path leads nowhere now (an
+        // ancestor renamed, or its end not told yet) is left.
+        if (!isFolder(m_folder))
+            leaveVanishedFolder();
+        return;
+    }
+    m_source = listing;
+    std::vector<std::string> subfolders = FolderReader::selectFolders(*listing, *m_order);
+    if (subfolders == m_subfolders)
+        return;
+    m_subfolders = std::move(subfolders);
+    rebuildInPlace();
+}
+
+// Quietly: the pane just shows where it is now, as after any move.
+void TDirectoryListBox::leaveVanishedFolder()
+{
+    const std::string vanished = m_folder;
+    for (const std::string &refuge : refugesOf(vanished)) {
+        try {
+            setDirectory(refuge);
+        } catch (const EInOutError &) {
+            continue;
+        }
+        if (m_folder != vanished)
+            return;
+    }
 }
 
 // The style's two folder icons are made once for all entries.
@@ -243,6 +337,20 @@ void TDirectoryListBox::rebuild()
     for (const std::string &sub : m_subfolders)
         addEntry(closedIcon, shownName(sub), joinPath(m_folder, sub), int(chain.size()));
     setCurrentRow(int(chain.size()) - 1);
+}
+
+void TDirectoryListBox::rebuildInPlace()
+{
+    const std::string selected = entryPath(currentRow());
+    const int scroll = verticalScrollBar()->value();
+    rebuild();
+    for (int row = 0; row < count(); ++row) {
+        if (entryPath(row) == selected) {
+            setCurrentRow(row);
+            break;
+        }
+    }
+    verticalScrollBar()->setValue(scroll);
 }
 
 void TDirectoryListBox::addEntry(const QIcon &icon, const QString &text, const std::string &path,

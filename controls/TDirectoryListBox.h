@@ -10,12 +10,18 @@
 #include <string>
 #include <vector>
 
+class FolderWatch;
 class TFileListBox;
 class TDriveComboBox;
 
 // Stand-in for the VCL folder list: root, the chain down to the current folder, its subfolders.
 // Starts in the working folder and is built at construction. A double-click or Enter opens the
 // entry; a single click only selects it.
+//
+// The list watches its folder (FolderWatch) and follows it on disk: subfolders made, renamed or
+// removed show, the selected entry and the scroll position kept. When the folder itself goes
+// (removed, renamed away, its volume unmounted), the list moves, with its file list and drive
+// picker, to the nearest folder above that is still there, else the home folder.
 class TDirectoryListBox : public QListWidget
 {
     Q_OBJECT
@@ -61,16 +67,24 @@ protected:
 private:
     void openGuarded(int row);
     void moveTo(std::string folder, std::vector<std::string> subfolders);
-    std::vector<std::string> readSubfolders(const std::string &folder);
+    std::vector<std::string> readSubfolders(const std::string &folder, FolderWatch &watch);
     std::vector<std::string> takeSubfolders(SharedListing entries);
     void offerListing();
+    void useWatch(std::shared_ptr<FolderWatch> watch);
+    void followDisk();
+    void leaveVanishedFolder();
     void rebuild();
+    void rebuildInPlace();
     void addEntry(const QIcon &icon, const QString &text, const std::string &path, int depth);
 
     FolderReader m_reader;
     std::shared_ptr<NameOrder> m_order;
     std::string m_folder;
     std::vector<std::string> m_subfolders;
+    std::shared_ptr<FolderWatch> m_watch;
+    QMetaObject::Connection m_watchConnection;
+    // The listing the subfolders come from.
+    SharedListing m_source;
     // What the last read enumerated, for the file list's read at the same moment; it lapses
     // when control returns to the event loop.
     SharedListing m_listing;

@@ -4,15 +4,19 @@
 
 #include "controls/FolderPath.h"
 #include "controls/HandlerGuard.h"
+#include "controls/MountTableWatch.h"
 #include "controls/TDirectoryListBox.h"
 
 #include <QAbstractItemView>
 
-TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
+TDriveComboBox::TDriveComboBox(QWidget *parent)
+    : QComboBox(parent), m_mounts(new MountTableWatch(this))
 {
     setEditable(false);
-    setVolumes(userVolumes(mountedVolumes()));
+    showVolumes(userVolumes(mountedVolumes()));
     followFolder(startFolder());
+    connect(m_mounts, &MountTableWatch::changed, this,
+            guardedSlot(this, &TDriveComboBox::followMounts));
     // A volume that cannot be entered is reported here, not unwound through Qt's combo code.
     connect(this, &QComboBox::activated, this, [this](int index) {
         runHandler([this, index] { setDrive(itemData(index).toByteArray().toStdString()); });
@@ -67,11 +71,39 @@ void TDriveComboBox::setVolumeFolders(VolumeFolders *folders)
 
 void TDriveComboBox::setVolumes(std::vector<Volume> volumes)
 {
+    m_ownVolumes = true;
+    showVolumes(std::move(volumes));
+}
+
+// Entry by entry, in mount-point order: an entry that stays is kept (and with it the current
+// one and an open popup); only those that come or go are inserted or removed.
+void TDriveComboBox::showVolumes(std::vector<Volume> volumes)
+{
     m_volumes = std::move(volumes);
-    clear();
-    for (const Volume &volume : m_volumes)
-        addItem(volumeText(volume), QByteArray::fromStdString(volume.mountPoint));
+    int row = 0;
+    for (const Volume &volume : m_volumes) {
+        const QByteArray mountPoint = QByteArray::fromStdString(volume.mountPoint);
+        while (row < count() && itemData(row).toByteArray() < mountPoint)
+            removeItem(row);
+        if (row < count() && itemData(row).toByteArray() == mountPoint)
+            setItemText(row, volumeText(volume));
+        else
+            insertItem(row, volumeText(volume), mountPoint);
+        ++row;
+    }
+    while (count() > row)
+        removeItem(row);
     selectDriveEntry();
+}
+
+// A volume that went takes the folder last shown on it along: mounted again, it opens at its
+// mount point.
+void TDriveComboBox::followMounts()
+{
+    if (m_ownVolumes)
+        return;
+    showVolumes(userVolumes(mountedVolumes()));
+    m_folders->forgetAllBut(m_volumes);
 }
 
 void TDriveComboBox::followFolder(const std::string &folder)

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+class MountTableWatch;
 class TDirectoryListBox;
 
-// Stand-in for the VCL drive picker: one entry per mounted volume that holds user files,
-// built once at construction, with the volume of the working folder selected. Choosing a
-// volume moves the linked folder list to the folder last shown on it (else its mount point).
+// Stand-in for the VCL drive picker: one entry per mounted volume that holds user files, with the
+// volume of the working folder selected. Choosing a volume moves the linked folder list to the
+// folder last shown on it (else its mount point). The entries follow the mount table: a volume
+// mounted comes in at its place, one unmounted goes, the chosen entry and an open popup staying
+// as they are.
 class TDriveComboBox : public QComboBox
 {
     Q_OBJECT
@@ -30,7 +33,8 @@ public:
     // (throws EInOutError when it cannot, and the picker goes back to the lists' volume).
     void setDrive(const std::string &mountPoint);
 
-    // Replaces the entries, which are otherwise the system's volumes (tests pass their own).
+    // Replaces the entries, which are otherwise the system's volumes (tests pass their own);
+    // from then on they no longer follow the mount table.
     void setVolumes(std::vector<Volume> volumes);
     const std::vector<Volume> &volumes() const { return m_volumes; }
 
@@ -46,6 +50,8 @@ public:
     void showPopup() override;
 
 private:
+    void showVolumes(std::vector<Volume> volumes);
+    void followMounts();
     void selectDriveEntry();
 
     std::vector<Volume> m_volumes;
@@ -53,4 +59,6 @@ private:
     VolumeFolders m_ownFolders;
     VolumeFolders *m_folders = &m_ownFolders;
     QPointer<TDirectoryListBox> m_dirList;
+    MountTableWatch *m_mounts = nullptr;
+    bool m_ownVolumes = false;
 };

@@ -4,13 +4,16 @@
 
 #include "controls/AccessibleControls.h"
 #include "controls/BusyCursor.h"
+#include "controls/EInOutError.h"
 #include "controls/FileListModel.h"
 #include "controls/FolderPath.h"
+#include "controls/FolderWatch.h"
 #include "controls/HandlerGuard.h"
 #include "controls/ListBoxLook.h"
 #include "controls/NameCollation.h"
 
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyleOptionFocusRect>
@@ -83,7 +86,7 @@ void TFileListBox::setMask(const QString &mask)
         return;
     m_mask = mask;
     if (m_firstReadTried)
-        read(m_folder);
+        read(m_folder, Reading::MayKeep);
 }
 
 int TFileListBox::count() const
@@ -150,6 +153,11 @@ std::vector<std::string> TFileListBox::fullPaths() const
 void TFileListBox::Update()
 {
     read(m_folder);
+}
+
+bool TFileListBox::isListingCurrent() const
+{
+    return m_read && m_watch && m_listing && m_watch->currentListing() == m_listing;
 }
 
 // Once created, the list reads at every change, also after a first read that failed.
@@ -248,37 +256,136 @@ void TFileListBox::keyPressEvent(QKeyEvent *event)
 }
 
 // Everything that can fail happens before the first change, so a failed read changes nothing.
-void TFileListBox::read(const std::string &folder)
+// The folder is watched before it is read, so nothing done to it meanwhile goes unseen.
+void TFileListBox::read(const std::string &folder, Reading reading)
 {
     BusyCursor busy;
     if (!m_order)
         m_order = std::make_shared<NameOrder>();
-    SharedListing names = FolderNames::share(folder, listing(folder, busy));
+    std::shared_ptr<FolderWatch> watch =
+        m_watch && m_watch->folder() == folder && !m_watch->hasVanished() ? m_watch
+                                                                          : FolderWatch::of(folder);
+    SharedListing names = listing(folder, *watch, reading, busy);
+    const Place kept = reading == Reading::Following ? place() : Place();
     // Rows beyond those a list of this height shows wait until they are needed or the list
     // has been painted.
     const std::size_t leadingRows =
         std::max<std::size_t>(LeadingRows, std::size_t(2 * (height() / ItemHeight + 1)));
-    auto rows = ListedFiles::select(std::move(names), m_mask, m_order, leadingRows);
+    auto rows = ListedFiles::select(names, m_mask, m_order, leadingRows);
     m_folder = folder;
+    m_listing = std::move(names);
+    useWatch(std::move(watch));
     m_model->setRows(std::move(rows));
-    scrollToTop();
+    if (reading == Reading::Following)
+        restore(kept);
+    else
+        scrollToTop();
     m_read = true;
     report();
 }
 
-// The offered listing, else a new enumeration.
-SharedListing TFileListBox::listing(const std::string &folder, BusyCursor &busy)
+// The offered listing, else the watch's current one where the reading may keep it, else a new
+// enumeration.
+SharedListing TFileListBox::listing(const std::string &folder, FolderWatch &watch, Reading reading,
+                                    BusyCursor &busy)
 {
-    if (SharedListing offered = takeOffered(folder)) {
+    SharedListing names = takeOffered(folder);
+    if (!names && reading != Reading::Afresh)
+        names = watch.currentListing();
+    if (names) {
         m_reader.checkFolder(folder);
-        if (offered->size() >= BusyThreshold)
+        if (names->size() >= BusyThreshold)
             busy.activate();
-        return offered;
+        return FolderNames::share(folder, std::move(names));
     }
-    return m_reader.listing(folder, [&busy](std::size_t kept) {
-        if (kept >= BusyThreshold)
-            busy.activate();
+    return watch.read([&] {
+        return m_reader.listing(folder, [&busy](std::size_t kept) {
+            if (kept >= BusyThreshold)
+                busy.activate();
+        });
     });
+}
+
+void TFileListBox::useWatch(std::shared_ptr<FolderWatch> watch)
+{
+    if (watch == m_watch)
+        return;
+    disconnect(m_watchConnection);
+    m_watch = std::move(watch);
+    // Queued: the watch may end while a list follows it (its folder gone, the pane moves on).
+    m_watchConnection = connect(m_watch.get(), &FolderWatch::changed, this,
+                                guardedSlot(this, &TFileListBox::followDisk), Qt::QueuedConnection);
+}
+
+// A folder that cannot be read just now keeps what it showed, quietly: one that has gone is left
+// by the folder list, which moves the pane to a folder that is there.
+void TFileListBox::followDisk()
+{
+    if (!m_read || !m_watch || m_watch->hasVanished())
+        return;
+    if (FolderWatch::isHeld()) {
+        m_watch->tellAfterRelease();
+        return;
+    }
+    if (isListingCurrent())
+        return;
+    try {
+        read(m_folder, Reading::Following);
+    } catch (const EInOutError &) {
+    }
+}
+
+TFileListBox::Place TFileListBox::place() const
+{
+    Place here;
+    const int focus = ItemIndex();
+    if (focus >= 0 && focus < count()) {
+        here.focus = itemName(focus);
+        here.focusRepeat = repeatOf(focus);
+        here.selected = selectionModel()->isRowSelected(focus);
+    }
+    const int top = indexAt(QPoint(1, 1)).row();
+    if (top > 0) {
+        here.top = itemName(top);
+        here.topRepeat = repeatOf(top);
+    }
+    return here;
+}
+
+void TFileListBox::restore(const Place &place)
+{
+    if (place.focusRepeat >= 0) {
+        const int focus = rowOf(place.focus, place.focusRepeat);
+        if (focus >= 0)
+            selectionModel()->setCurrentIndex(m_model->index(focus),
+                                              place.selected ? QItemSelectionModel::ClearAndSelect
+                                                             : QItemSelectionModel::NoUpdate);
+    }
+    const int top = place.topRepeat >= 0 ? rowOf(place.top, place.topRepeat) : 0;
+    if (top >= 0 && top < count())
+        scrollTo(m_model->index(top), QAbstractItemView::PositionAtTop);
+}
+
+// Rows of one name stand together: a mask lists a name once per piece it matches.
+int TFileListBox::rowOf(const std::string &name, int repeat) const
+{
+    const ListedFiles &rows = m_model->rows();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows.name(row) != name)
+            continue;
+        const std::size_t at = row + std::size_t(repeat);
+        return at < rows.size() && rows.name(at) == name ? int(at) : -1;
+    }
+    return -1;
+}
+
+int TFileListBox::repeatOf(int row) const
+{
+    const std::string_view name = m_model->name(std::size_t(row));
+    int repeat = 0;
+    while (row - repeat > 0 && m_model->name(std::size_t(row - repeat - 1)) == name)
+        ++repeat;
+    return repeat;
 }
 
 SharedListing TFileListBox::takeOffered(const std::string &folder)

@@ -12,6 +12,7 @@
 
 class BusyCursor;
 class FileListModel;
+class FolderWatch;
 
 // Stand-in for the VCL file list: the sorted, mask-filtered files of one folder.
 // Names are kept as the bytes the file system gave; only their display is decoded.
@@ -25,6 +26,11 @@ class FileListModel;
 // another mask sorts nothing again. A long list whose order is not known yet is shown with
 // its first rows before the rest is sorted, which happens right after that paint (or at the
 // first need of another row); its rows are those of the whole sort either way.
+//
+// From its first read on, the list watches its folder (FolderWatch) and reads it again when it
+// changes on disk, like a re-read request, but keeping the focus item and the first row shown
+// where they still are. A new mask is matched against the listing held when the folder is
+// watched and has not changed since (isListingCurrent()), without reading the folder again.
 class TFileListBox : public QListView
 {
     Q_OBJECT
@@ -62,6 +68,11 @@ public:
     // Re-reads the folder with the current mask, also before the first show; always reports a
     // change.
     void Update();
+    // Whether the items are the folder's files as they are on disk now: the listing they came
+    // from is the current one of the folder's watch (FolderWatch::currentListing()).
+    bool isListingCurrent() const;
+    // The listing the items were selected from.
+    SharedListing heldListing() const { return m_listing; }
     // Performs the first read now, unless it has been tried already; from then on every change
     // of mask or folder reads the list.
     void ensureRead();
@@ -93,8 +104,27 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void read(const std::string &folder);
-    SharedListing listing(const std::string &folder, BusyCursor &busy);
+    // What a read may take instead of enumerating the folder: a listing offered for it, else
+    // (not for a re-read request) the watch's current one.
+    enum class Reading { Afresh, MayKeep, Following };
+    // Where the user left the list: the focus item and the first row shown, each as its name
+    // and how many rows of that name come before it.
+    struct Place
+    {
+        std::string focus, top;
+        int focusRepeat = -1, topRepeat = -1;
+        bool selected = false;
+    };
+
+    void read(const std::string &folder, Reading reading = Reading::Afresh);
+    SharedListing listing(const std::string &folder, FolderWatch &watch, Reading reading,
+                          BusyCursor &busy);
+    void useWatch(std::shared_ptr<FolderWatch> watch);
+    void followDisk();
+    Place place() const;
+    void restore(const Place &place);
+    int rowOf(const std::string &name, int repeat) const;
+    int repeatOf(int row) const;
     SharedListing takeOffered(const std::string &folder);
     void completeSoon();
     void report();
@@ -103,6 +133,9 @@ private:
     FileListModel *m_model;
     FolderReader m_reader;
     std::shared_ptr<NameOrder> m_order;
+    std::shared_ptr<FolderWatch> m_watch;
+    QMetaObject::Connection m_watchConnection;
+    SharedListing m_listing;
     std::string m_offeredFolder;
     SharedListing m_offered;
     std::string m_folder;

@@ -99,3 +99,11 @@ std::string VolumeFolders::folderOn(const std::string &mountPoint) const
     const auto found = m_byVolume.find(mountPoint);
     return found == m_byVolume.end() ? mountPoint : found->second;
 }
+
+void VolumeFolders::forgetAllBut(const std::vector<Volume> &volumes)
+{
+    std::erase_if(m_byVolume, [&](const auto &entry) {
+        return std::none_of(volumes.begin(), volumes.end(),
+                            [&](const Volume &volume) { return volume.mountPoint == entry.first; });
+    });
+}

@@ -41,6 +41,8 @@ public:
     void remember(const std::string &mountPoint, const std::string &folder);
     // The folder last shown on the volume, else its mount point.
     std::string folderOn(const std::string &mountPoint) const;
+    // Forgets the folders of volumes that are not among these.
+    void forgetAllBut(const std::vector<Volume> &volumes);
 
 private:
     std::map<std::string, std::string> m_byVolume;

@@ -5,6 +5,7 @@
 #include "controls/AccessibleControls.h"
 #include "controls/BusyCursor.h"
 #include "controls/FolderPath.h"
+#include "controls/FolderWatch.h"
 #include "controls/HandlerGuard.h"
 #include "controls/InputBlocker.h"
 #include "controls/NameCollation.h"
@@ -149,8 +150,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), m_nameOrder(std::make_shared<
     m_undoKey->setObjectName(QStringLiteral("UndoShortcut"));
 
     // Both panes start in the start folder at the same moment: one enumeration serves both.
-    // Every later read enumerates afresh.
-    SharedListing startEntries = FolderReader().listing(startFolder());
+    // The folder is watched from before it is read, so the panes miss nothing done to it.
+    const std::string start = startFolder();
+    const std::shared_ptr<FolderWatch> startWatch = FolderWatch::of(start);
+    SharedListing startEntries = startWatch->read([&] { return FolderReader().listing(start); });
     // Creation order is stacking order: Edit_Mask lies over RGroup, BitBtn1 over both panes.
     std::tie(GBox1, DCBox1, DLBox1, FLBox1, Edit1, Lab1) =
         createPane(1, 12, QStringLiteral("   Откуда   "), startEntries);
@@ -391,7 +394,13 @@ void TForm1::But_CloseClick()
 
 void TForm1::But_StartClick()
 {
-    if (FLBox1->count() == 0 || !askAboutSystemFiles())
+    if (FLBox1->count() == 0)
+        return;
+    // A folder gone since it was shown (its pane has not followed yet) gets the error box of a
+    // folder that cannot be read.
+    FolderReader().checkFolder(FLBox1->Directory());
+    FolderReader().checkFolder(DLBox2->Directory());
+    if (!askAboutSystemFiles())
         return;
 
     const QPointer<QWidget> focused = focusWidget();
@@ -454,7 +463,9 @@ void TForm1::showFileListMenu(TFileListBox *list, const QPoint &position)
 void TForm1::rereadLists()
 {
     if (FLBox1->Directory() == FLBox2->Directory()) {
-        SharedListing listing = FolderReader().listing(FLBox1->Directory());
+        const std::string &folder = FLBox1->Directory();
+        SharedListing listing =
+            FolderWatch::of(folder)->read([&] { return FolderReader().listing(folder); });
         FLBox1->offerListing(FLBox1->Directory(), listing);
         FLBox2->offerListing(FLBox2->Directory(), std::move(listing));
     }
@@ -464,9 +475,11 @@ void TForm1::rereadLists()
 
 // The run takes no input: what the user clicks or types meanwhile is dropped, and the focus
 // waits on the window itself, so disabling the focused control does not pass it (and the next
-// Enter) on to But_Close.
+// Enter) on to But_Close. Nothing follows the disk behind the run's back: its own changes show
+// by the re-read at its end, anyone else's after it.
 void TForm1::beginRun()
 {
+    FolderWatch::holdAll();
     m_inputBlocker->block();
     setFocus(Qt::OtherFocusReason);
     setRunControlsEnabled(false);
@@ -474,6 +487,7 @@ void TForm1::beginRun()
 
 void TForm1::endRun(const QPointer<QWidget> &focused)
 {
+    FolderWatch::releaseAll();
     m_inputBlocker->release();
     setRunControlsEnabled(true);
     if (focused && focused->isEnabled())

@@ -7,6 +7,7 @@
 #include "support/BoxAnswerer.h"
 #include "support/TempFolder.h"
 
+#include <QAbstractItemView>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -118,6 +119,36 @@ TEST_F(TDriveComboBoxTest, AVolumeThatCannotBeEnteredLeavesBothListsWhereTheyWer
     EXPECT_EQ(drives.currentIndex(), 0);
     EXPECT_EQ(moved.count(), 0);
     EXPECT_EQ(read.count(), 0);
+}
+
+// Volumes that come and go take or leave their entries in place: the chosen entry stays chosen
+// and an open popup stays open.
+TEST_F(TDriveComboBoxTest, VolumesThatComeAndGoLeaveTheChosenEntryAndAnOpenPopup)
+{
+    dirList.setDirectory(mount);
+    drives.showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drives.view()->isVisible(); }));
+    const QString mountText = drives.currentText();
+    // The user has moved the popup's highlight to the root volume.
+    drives.view()->setCurrentIndex(drives.model()->index(0, 0));
+    const auto highlighted = [&] { return drives.view()->currentIndex().data().toString(); };
+
+    drives.setVolumes({volume("/", "/dev/vda"), volume("/a-card", "/dev/sdc1"),
+                       volume(mount, "/dev/sdb1"), volume("/zz", "/dev/sdd1")});
+    EXPECT_EQ(drives.count(), 4);
+    EXPECT_EQ(drives.itemText(1), "/a-card  [/dev/sdc1]");
+    EXPECT_EQ(drives.itemText(3), "/zz  [/dev/sdd1]");
+    EXPECT_EQ(drives.currentText(), mountText);
+    EXPECT_EQ(drives.Drive(), mount);
+    EXPECT_TRUE(drives.view()->isVisible());
+    EXPECT_EQ(highlighted(), "/  [/dev/vda]");
+
+    drives.setVolumes({volume(mount, "/dev/sdb1"), volume("/zz", "/dev/sdd1")});
+    EXPECT_EQ(drives.count(), 2);
+    EXPECT_EQ(drives.currentIndex(), 0);
+    EXPECT_EQ(drives.currentText(), mountText);
+    EXPECT_TRUE(drives.view()->isVisible());
+    drives.hidePopup();
 }
 
 TEST_F(TDriveComboBoxTest, APickerWithoutAFolderListOnlyChangesItsVolume)

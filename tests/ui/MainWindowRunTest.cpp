@@ -317,8 +317,14 @@ TEST_F(MainWindowRun, ErrorInTheReReadStillEnablesTheControls)
 {
     openWindow();
     setDestination(QStringLiteral("dst"));
-    // The source folder vanishes after the list was read: the re-read cannot enter it.
-    ASSERT_TRUE(QDir(QString::fromStdString(m_root / "src")).removeRecursively());
+    // The source folder vanishes once the run has done its last position: the re-read at its
+    // end cannot enter it.
+    auto *source = child<TFileListBox>(*m_form, "FLBox1");
+    QObject::connect(source->selectionModel(), &QItemSelectionModel::currentChanged, m_form.get(),
+                     [&](const QModelIndex &current) {
+                         if (current.row() == 2)
+                             QDir(QString::fromStdString(m_root / "src")).removeRecursively();
+                     });
 
     if (qobject_cast<QuilloryApplication *>(qApp)) {
         BoxAnswerer answers({QMessageBox::Ok});
@@ -332,7 +338,7 @@ TEST_F(MainWindowRun, ErrorInTheReReadStillEnablesTheControls)
     }
     expectControlsEnabled(false);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(visibleFiles(m_root / "dst").isEmpty());
+    EXPECT_EQ(visibleFiles(m_root / "dst").size(), 3);
 }
 
 // A run that cannot write its journal touches nothing and says why in the error box.
