@@ -262,6 +262,24 @@ TEST_F(MainWindowFollow, AFileAddedDuringARunShowsAfterIt)
     EXPECT_EQ(text("Lab2"), countText(3));
 }
 
+// Tells whether a run started: the start button is disabled while one goes on.
+class RunWatcher : public QObject
+{
+public:
+    explicit RunWatcher(QWidget *start) : m_start(start) { start->installEventFilter(this); }
+    bool started = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        started |= event->type() == QEvent::EnabledChange && !m_start->isEnabled();
+        return false;
+    }
+
+private:
+    const QWidget *m_start;
+};
+
 // A folder gone before its pane has followed: the start button gives the error box of a folder
 // that cannot be read, and nothing runs.
 TEST_F(MainWindowFollow, ARunNeverStartsOnAFolderThatIsGone)
@@ -269,6 +287,7 @@ TEST_F(MainWindowFollow, ARunNeverStartsOnAFolderThatIsGone)
     ASSERT_NE(qobject_cast<QuilloryApplication *>(qApp), nullptr);
     openWindow();
     child<TDirectoryListBox>(*m_form, "DLBox2")->setDirectory(m_root / "dst");
+    const RunWatcher run(child<QWidget>(*m_form, "But_Start"));
     for (const char *gone : {"src", "dst"}) {
         SCOPED_TRACE(gone);
         const std::string folder = m_root / gone;
@@ -281,6 +300,7 @@ TEST_F(MainWindowFollow, ARunNeverStartsOnAFolderThatIsGone)
         EXPECT_EQ(answers.boxes().at(0).text, QStringLiteral("File not found."));
         EXPECT_EQ(visibleFiles(folder).size(), std::string(gone) == "src" ? 3 : 0);
     }
+    EXPECT_FALSE(run.started);
 }
 
 // Volumes mounted and unmounted while the window is open, in a mount namespace of the test's
