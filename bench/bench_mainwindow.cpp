@@ -11,6 +11,7 @@
 // A run of 100,000 files from the window's start button (repainting, the source list following
 // the run, both lists read again at the end), against the engine's run of the same files alone.
 #include "common/BigFolder.h"
+#include "controls/ChangeCoalescer.h"
 #include "controls/FolderWatch.h"
 #include "controls/QuilloryApplication.h"
 #include "controls/TFileListBox.h"
@@ -19,9 +20,11 @@
 #include "ui/Unit1.h"
 
 #include <QEvent>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -118,16 +121,27 @@ private:
 };
 
 // Runs the event loop as the program's would, blocking while nothing is pending, until done()
-// holds (never sleeping a fixed time, which would add to the wall time); false after 60 s.
+// holds (never sleeping a fixed time, which would add to the wall time); false after 60 s. (The
+// overload of processEvents that takes a time never blocks: waiting with it would spin.)
 template <typename Done> bool runEventsUntil(Done done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(std::chrono::seconds(60));
     while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (!deadline.isActive())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+// Runs the event loop for a while, as the program's would while the user does nothing.
+void idle(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Lets whatever the event loop still has to do run (layouts, deferred work, deletions).
@@ -342,10 +356,11 @@ protected:
 };
 
 // Someone else adds a file to the shown 100,000-file folder, or removes it again, until the
-// source list's next paint shows it; both panes show the folder. Process CPU time from the change
-// to that paint (x_raw), and wall time from the moment the watch tells the change to the paint
-// (x_raw_wall): the wait before it, which gathers what one action changes, is no work; it is
-// told as follow_delay_ms. The baseline: one bare readdir pass.
+// source list's next paint shows it; both panes show the folder. Each change comes after a quiet
+// spell, as a user's does. Process CPU time from the change to that paint (x_raw), and wall time
+// from the moment the watch tells the change to the paint (x_raw_wall): the wait before it,
+// which gathers what one action changes, is no work; it is told as follow_delay_ms. The
+// baseline: one bare readdir pass.
 void BM_DiskChangeToPaint(benchmark::State &state)
 {
     TForm1 form;
@@ -374,7 +389,7 @@ void BM_DiskChangeToPaint(benchmark::State &state)
         opWall.push_back(painted.wallAtPaint - told.wallAtTimer);
         delays.push_back(told.wallAtTimer - op.wall);
         state.PauseTiming();
-        settle();
+        idle(std::chrono::milliseconds(2 * ChangeCoalescer::LeastInterval));
         // One change, one read of the list.
         if (reads != readsBefore + 1)
             std::abort();

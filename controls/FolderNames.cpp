@@ -28,6 +28,9 @@ constexpr std::size_t KeptOrders = 2;
 // share of the files.
 constexpr std::size_t FewestPlacedOneByOne = 2048;
 constexpr std::size_t PlacedOneByOne = 8;
+// How far apart, in entries, two listings of a folder may be at one place and still be walked in
+// step.
+constexpr int AlignmentWindow = 16;
 
 } // namespace
 
@@ -124,7 +127,46 @@ std::vector<std::uint32_t> FolderNames::sortedWhole(NameOrder &order) const
 
 // This listing's files that the replaced one held, in its order (found by name through a
 // table of its files' places), and the others.
-FolderNames::Split FolderNames::splitByPredecessor(const std::vector<std::uint32_t> &oldFiles) const
+// Each entry's entry of the same name and kind in the replaced listing, found by walking both
+// in step: readdir gives a folder that changed a little in nearly the same order, so the few
+// names that came or went are stepped over. Nothing when the two part ways too often for that.
+std::optional<std::vector<std::uint32_t>> FolderNames::alignedWithPredecessor() const
+{
+    const FolderNames &old = *m_predecessor;
+    const auto same = [&](std::size_t now, std::size_t was) {
+        return m_flags[now] == old.m_flags[was] && name(now) == old.name(was);
+    };
+    // The nearest entries of the two, a and b past i and j, that are the same again.
+    const auto resume = [&](std::size_t i, std::size_t j) -> std::optional<std::pair<int, int>> {
+        for (int passed = 1; passed <= 2 * AlignmentWindow; ++passed) {
+            for (int a = std::max(0, passed - AlignmentWindow);
+                 a <= std::min(passed, AlignmentWindow); ++a) {
+                const std::size_t now = i + std::size_t(a), was = j + std::size_t(passed - a);
+                if (now < size() && was < old.size() && same(now, was))
+                    return std::pair(a, passed - a);
+            }
+        }
+        return std::nullopt;
+    };
+    std::vector<std::uint32_t> before(size(), NoEntry);
+    std::size_t i = 0, j = 0, passed = 0;
+    while (i < size() && j < old.size()) {
+        if (same(i, j)) {
+            before[i++] = std::uint32_t(j++);
+            continue;
+        }
+        const auto step = resume(i, j);
+        if (!step || (passed += std::size_t(step->first + step->second)) > FewestPlacedOneByOne)
+            return std::nullopt;
+        i += std::size_t(step->first);
+        j += std::size_t(step->second);
+    }
+    return before;
+}
+
+// Each file's entry of the same name in the replaced listing, looked up by name.
+std::vector<std::uint32_t>
+FolderNames::hashedWithPredecessor(const std::vector<std::uint32_t> &oldFiles) const
 {
     const FolderNames &old = *m_predecessor;
     // Open addressing: place + 1, 0 for a free slot.
@@ -138,9 +180,7 @@ FolderNames::Split FolderNames::splitByPredecessor(const std::vector<std::uint32
             slot = (slot + 1) & mask;
         table[slot] = place + 1;
     }
-    std::vector<std::uint32_t> byPlace(oldFiles.size(), NoEntry);
-    Split split;
-    split.before.assign(size(), NoEntry);
+    std::vector<std::uint32_t> before(size(), NoEntry);
     for (std::uint32_t i = 0; i < size(); ++i) {
         if (kind(i) != EntryKind::File)
             continue;
@@ -148,9 +188,29 @@ FolderNames::Split FolderNames::splitByPredecessor(const std::vector<std::uint32
         std::size_t slot = hashOf(file) & mask;
         while (table[slot] != 0 && old.name(oldFiles[table[slot] - 1]) != file)
             slot = (slot + 1) & mask;
-        if (table[slot] != 0) {
-            byPlace[table[slot] - 1] = i;
-            split.before[i] = oldFiles[table[slot] - 1];
+        if (table[slot] != 0)
+            before[i] = oldFiles[table[slot] - 1];
+    }
+    return before;
+}
+
+FolderNames::Split FolderNames::splitByPredecessor(const std::vector<std::uint32_t> &oldFiles) const
+{
+    std::optional<std::vector<std::uint32_t>> aligned = alignedWithPredecessor();
+    const std::vector<std::uint32_t> before =
+        aligned ? std::move(*aligned) : hashedWithPredecessor(oldFiles);
+    std::vector<std::uint32_t> placeOf(m_predecessor->size(), NoEntry);
+    for (std::uint32_t place = 0; place < oldFiles.size(); ++place)
+        placeOf[oldFiles[place]] = place;
+    std::vector<std::uint32_t> byPlace(oldFiles.size(), NoEntry);
+    Split split;
+    split.before.assign(size(), NoEntry);
+    for (std::uint32_t i = 0; i < size(); ++i) {
+        if (kind(i) != EntryKind::File)
+            continue;
+        if (before[i] != NoEntry && placeOf[before[i]] != NoEntry) {
+            byPlace[placeOf[before[i]]] = i;
+            split.before[i] = before[i];
         } else {
             split.added.push_back(i);
         }

@@ -105,6 +105,9 @@ private:
     };
     static constexpr std::uint32_t NoEntry = 0xFFFFFFFF;
     Split splitByPredecessor(const std::vector<std::uint32_t> &oldFiles) const;
+    std::optional<std::vector<std::uint32_t>> alignedWithPredecessor() const;
+    std::vector<std::uint32_t>
+    hashedWithPredecessor(const std::vector<std::uint32_t> &oldFiles) const;
     std::optional<std::vector<std::uint32_t>> sortedFromPredecessor(NameOrder &order) const;
     void makeFoldedText(const std::vector<std::uint32_t> *before) const;
 

@@ -361,9 +361,12 @@ void TFileListBox::restore(const Place &place)
                                               place.selected ? QItemSelectionModel::ClearAndSelect
                                                              : QItemSelectionModel::NoUpdate);
     }
+    // At the top, the list is not laid out to find where a row is: a long one would be whole.
     const int top = place.topRepeat >= 0 ? rowOf(place.top, place.topRepeat) : 0;
-    if (top >= 0 && top < count())
+    if (top > 0)
         scrollTo(m_model->index(top), QAbstractItemView::PositionAtTop);
+    else
+        scrollToTop();
 }
 
 // Rows of one name stand together: a mask lists a name once per piece it matches.

@@ -157,19 +157,38 @@ TEST(FolderNames, SortsTheFilesOncePerOrder)
     EXPECT_EQ(names->foldersInOrder(*order), (Names{"Папка", "folder"}));
 }
 
-// A listing with the files of bigListing(files) but those named in removed, and with added.
+// Where a folder read again gives the names it gained: after the others, among them (as
+// readdir gives a folder that changed a little), or all in another order.
+enum class Placement { AtEnd, Among, Reversed };
+
+bool holds(const Names &names, const std::string &name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A listing with the files of bigListing(files) but those named in removed, with added, and
+// with the files named in nowFolders turned into folders.
 std::shared_ptr<const FolderNames> changedListing(int files, const Names &removed,
-                                                  const Names &added)
+                                                  const Names &added,
+                                                  Placement placement = Placement::AtEnd,
+                                                  const Names &nowFolders = {})
 {
     const auto base = bigListing(files);
     std::vector<FolderEntry> entries;
     for (std::size_t i = 0; i < base->size(); ++i) {
         const std::string name(base->name(i));
-        if (std::find(removed.begin(), removed.end(), name) == removed.end())
-            entries.push_back({name, base->kind(i)});
+        if (!holds(removed, name))
+            entries.push_back({name, holds(nowFolders, name) ? EntryKind::Folder : base->kind(i)});
     }
-    for (const std::string &name : added)
-        entries.push_back({name, EntryKind::File});
+    const std::size_t step = entries.size() / (added.size() + 1);
+    for (std::size_t k = 0; k < added.size(); ++k) {
+        const auto at = placement == Placement::Among
+                            ? entries.begin() + std::ptrdiff_t((added.size() - k) * step)
+                            : entries.end();
+        entries.insert(at, {added[added.size() - 1 - k], EntryKind::File});
+    }
+    if (placement == Placement::Reversed)
+        std::reverse(entries.begin(), entries.end());
     return std::make_shared<const FolderNames>(entries);
 }
 
@@ -187,6 +206,8 @@ struct ReplacedCase
     Names removed;
     int added;
     bool keysForAddedOnly;
+    Placement placement = Placement::AtEnd;
+    Names nowFolders = {};
 };
 
 class FolderNamesReplacing : public ::testing::TestWithParam<ReplacedCase>
@@ -207,7 +228,8 @@ TEST_P(FolderNamesReplacing, OrdersAsAWholeSort)
     Names added;
     for (int i = 0; i < c.added; ++i)
         added.push_back((i % 2 ? "Новый " : "new ") + std::to_string(i * 37 % 9973) + ".jpg");
-    const auto second = FolderNames::share(folder, changedListing(6000, c.removed, added));
+    const auto second = FolderNames::share(
+        folder, changedListing(6000, c.removed, added, c.placement, c.nowFolders));
     ASSERT_NE(second, first);
     const std::size_t keys = order->keysMade();
     const auto files = second->filesInOrder(*order);
@@ -234,7 +256,23 @@ INSTANTIATE_TEST_SUITE_P(
                      .removed = {"IMG_0.JPG", "img_4132.jpg"},
                      .added = 0,
                      .keysForAddedOnly = true},
-        ReplacedCase{.name = "ManyAdded", .removed = {}, .added = 4000, .keysForAddedOnly = false}),
+        ReplacedCase{.name = "ManyAdded", .removed = {}, .added = 4000, .keysForAddedOnly = false},
+        ReplacedCase{.name = "SomeAddedAmongTheRestSomeGone",
+                     .removed = {"IMG_0.JPG", "Отчёт 5853.DOCX", "notes-2.txt"},
+                     .added = 300,
+                     .keysForAddedOnly = true,
+                     .placement = Placement::Among},
+        ReplacedCase{.name = "OneAddedAllReadInAnotherOrder",
+                     .removed = {},
+                     .added = 1,
+                     .keysForAddedOnly = true,
+                     .placement = Placement::Reversed},
+        ReplacedCase{.name = "FilesThatBecameFolders",
+                     .removed = {},
+                     .added = 2,
+                     .keysForAddedOnly = true,
+                     .placement = Placement::Among,
+                     .nowFolders = {"IMG_0.JPG", "img_4132.jpg"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A listing replaced before it was ever sorted hands on the one it replaced itself.
