@@ -17,8 +17,11 @@
 
 namespace {
 
+// Nothing that happens to the folder's files themselves (their attributes, their opening,
+// reading or writing): for those the kernel would mark each of a big folder's cached entries
+// when the watch begins and ends, and look for the watch at every access to any of its files.
 constexpr std::uint32_t WatchedEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                        IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+                                        IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 ChangeCoalescer::Ms now()
 {
@@ -61,11 +64,9 @@ FolderWatch::Event FolderWatch::eventKind(std::uint32_t mask, std::string_view n
         return Event::End;
     if (mask & IN_Q_OVERFLOW)
         return Event::Change;
-    // Without a name the event is the folder's own: its permissions may now bar a read.
-    if (name.empty())
-        return mask & IN_ATTRIB ? Event::Change : Event::Nothing;
-    // A file's own attributes do not change what the lists show; neither do hidden names.
-    if (name.front() == '.' || !(mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)))
+    // Hidden names do not change what the lists show.
+    if (name.empty() || name.front() == '.' ||
+        !(mask & (IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)))
         return Event::Nothing;
     return Event::Change;
 }

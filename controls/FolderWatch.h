@@ -16,9 +16,9 @@
 class QSocketNotifier;
 
 // Follows one folder on disk through inotify: names added to it, removed from it or renamed in
-// or out of it (hidden names left out), a change of its own permissions, and its own end
-// (removed, renamed away, its volume unmounted). Lists that show the same folder share one watch,
-// got by of(), and let it go when they leave the folder; the last one to go ends the watch.
+// or out of it (hidden names left out), and its own end (removed, renamed away, its volume
+// unmounted). Lists that show the same folder share one watch, got by of(), and let it go when
+// they leave the folder; the last one to go ends the watch.
 //
 // Changes are told by changed(), coalesced (ChangeCoalescer); while nothing changes, nothing of
 // the watch runs. The watch also keeps the newest listing of the folder read under it: while

@@ -39,21 +39,20 @@ using Event = FolderWatch::Event;
 
 INSTANTIATE_TEST_SUITE_P(
     FolderWatch, TellsWhatAnEventChanges,
-    ::testing::Values(
-        EventCase{"a file made", IN_CREATE, "a.jpg", Event::Change},
-        EventCase{"a file removed", IN_DELETE, "a.jpg", Event::Change},
-        EventCase{"a file renamed in", IN_MOVED_TO, "a.jpg", Event::Change},
-        EventCase{"a file renamed away", IN_MOVED_FROM, "a.jpg", Event::Change},
-        EventCase{"a subfolder made", IN_CREATE | IN_ISDIR, "sub", Event::Change},
-        EventCase{"a hidden file made", IN_CREATE, ".a.jpg.tmp", Event::Nothing},
-        EventCase{"a hidden file renamed away", IN_MOVED_FROM, ".partial", Event::Nothing},
-        EventCase{"a file's own attributes", IN_ATTRIB, "a.jpg", Event::Nothing},
-        EventCase{"the folder's own permissions", IN_ATTRIB | IN_ISDIR, "", Event::Change},
-        EventCase{"the kernel's queue overflowed", IN_Q_OVERFLOW, "", Event::Change},
-        EventCase{"the folder removed", IN_DELETE_SELF, "", Event::End},
-        EventCase{"the folder renamed away", IN_MOVE_SELF, "", Event::End},
-        EventCase{"its volume unmounted", IN_UNMOUNT, "", Event::End},
-        EventCase{"its watch ended", IN_IGNORED, "", Event::End}),
+    ::testing::Values(EventCase{"a file made", IN_CREATE, "a.jpg", Event::Change},
+                      EventCase{"a file removed", IN_DELETE, "a.jpg", Event::Change},
+                      EventCase{"a file renamed in", IN_MOVED_TO, "a.jpg", Event::Change},
+                      EventCase{"a file renamed away", IN_MOVED_FROM, "a.jpg", Event::Change},
+                      EventCase{"a subfolder made", IN_CREATE | IN_ISDIR, "sub", Event::Change},
+                      EventCase{"a hidden file made", IN_CREATE, ".a.jpg.tmp", Event::Nothing},
+                      EventCase{"a hidden file renamed away", IN_MOVED_FROM, ".partial",
+                                Event::Nothing},
+                      EventCase{"a file's own attributes", IN_ATTRIB, "a.jpg", Event::Nothing},
+                      EventCase{"the kernel's queue overflowed", IN_Q_OVERFLOW, "", Event::Change},
+                      EventCase{"the folder removed", IN_DELETE_SELF, "", Event::End},
+                      EventCase{"the folder renamed away", IN_MOVE_SELF, "", Event::End},
+                      EventCase{"its volume unmounted", IN_UNMOUNT, "", Event::End},
+                      EventCase{"its watch ended", IN_IGNORED, "", Event::End}),
     CaseName<EventCase>);
 
 struct VolumeCase
