@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/history/RunHistory.h"
 
+#include "core/Path.h"
 #include "engine/journal/RunJournal.h"
 
 #include <algorithm>
@@ -66,26 +67,40 @@ RunHistory::RunHistory(const PosixCalls &calls, const TrashPlaces &trash, std::s
     : m_calls(calls), m_trash(trash), m_folder(std::move(folder))
 {}
 
-std::vector<RunHistory::Entry> RunHistory::entries() const
+int RunHistory::openFolder(bool make, FileHandle &folder) const
+{
+    if (m_folder.empty())
+        return ENOENT;
+    FileHandle state;
+    if (const int error = OpenStateFolder(m_calls, std::string(folderOf(m_folder)), make, state))
+        return error;
+    const std::string name(baseName(m_folder));
+    return make ? MakeOwnFolder(m_calls, state.fd(), name.c_str(), ::geteuid(), folder)
+                : OpenOwnFolder(m_calls, state.fd(), name.c_str(), ::geteuid(), folder);
+}
+
+std::vector<RunHistory::Entry> RunHistory::entries(int folder) const
 {
     std::vector<Entry> found;
-    DIR *dir = m_folder.empty() ? nullptr : m_calls.opendir(m_folder.c_str());
-    if (!dir)
-        return found;
-    while (const dirent *entry = m_calls.readdir(dir)) {
+    ForEachEntry(m_calls, folder, [&found](std::string_view name) {
         Entry e;
         std::string_view runId;
-        if (parseName(entry->d_name, e.sequence, runId)) {
-            e.name = entry->d_name;
+        if (parseName(name, e.sequence, runId)) {
+            e.name = name;
             e.runId = runId;
             found.push_back(std::move(e));
         }
-    }
-    m_calls.closedir(dir);
+    });
     std::sort(found.begin(), found.end(), [](const Entry &a, const Entry &b) {
         return std::tie(a.sequence, a.name) < std::tie(b.sequence, b.name);
     });
     return found;
+}
+
+std::vector<RunHistory::Entry> RunHistory::entries() const
+{
+    FileHandle folder;
+    return openFolder(false, folder) == 0 ? entries(folder.fd()) : std::vector<Entry>{};
 }
 
 std::size_t RunHistory::count() const
@@ -104,20 +119,19 @@ int RunHistory::saveOwn(const RunHistoryRecord &record)
 {
     if (record.empty())
         return 0;
-    if (m_folder.empty())
-        return ENOENT;
-    if (const int error = MakeFolders(m_calls, m_folder))
+    FileHandle folder;
+    if (const int error = openFolder(true, folder))
         return error;
-    const auto kept = entries();
+    const auto kept = entries(folder.fd());
     if (std::any_of(kept.begin(), kept.end(),
                     [&record](const Entry &e) { return e.runId == record.runId; }))
         return EEXIST;
     if (!kept.empty() && kept.back().sequence == std::numeric_limits<std::uint64_t>::max())
         return EOVERFLOW;
     const auto sequence = kept.empty() ? 1 : kept.back().sequence + 1;
-    if (const int error = write(record, recordName(sequence, record.runId)))
+    if (const int error = write(folder.fd(), record, recordName(sequence, record.runId)))
         return error;
-    trim();
+    trim(folder.fd());
     return 0;
 }
 
@@ -125,24 +139,27 @@ int RunHistory::update(const RunHistoryRecord &record)
 {
     if (!HistoryRecordFault(record, m_trash).empty())
         return EINVAL;
-    const auto kept = entries();
+    FileHandle folder;
+    if (const int error = openFolder(false, folder))
+        return error;
+    const auto kept = entries(folder.fd());
     const auto it = std::find_if(kept.begin(), kept.end(),
                                  [&record](const Entry &e) { return e.runId == record.runId; });
-    return it == kept.end() ? ENOENT : write(record, it->name, true);
+    return it == kept.end() ? ENOENT : write(folder.fd(), record, it->name, true);
 }
 
 // Whole under a hidden name, flushed, renamed (over another record only where it replaces
 // it), and the folder flushed: a record under its name is always complete, and none is left
 // where this fails.
-int RunHistory::write(const RunHistoryRecord &record, const std::string &name, bool replaces)
+int RunHistory::write(int folder, const RunHistoryRecord &record, const std::string &name,
+                      bool replaces)
 {
-    const auto partial = pathOf("." + record.runId + std::string(partialSuffix));
-    const auto path = pathOf(name);
+    const auto partial = "." + record.runId + std::string(partialSuffix);
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = m_calls.open(partial.c_str(), flags, 0600);
+    int fd = m_calls.open(folder, partial.c_str(), flags, 0600);
     // Left by an earlier try of this run's that was cut off.
-    if (fd < 0 && errno == EEXIST && m_calls.unlink(partial.c_str()) == 0)
-        fd = m_calls.open(partial.c_str(), flags, 0600);
+    if (fd < 0 && errno == EEXIST && m_calls.unlink(folder, partial.c_str()) == 0)
+        fd = m_calls.open(folder, partial.c_str(), flags, 0600);
     if (fd < 0)
         return errno;
     const auto text = EncodeHistoryRecord(record);
@@ -151,35 +168,35 @@ int RunHistory::write(const RunHistoryRecord &record, const std::string &name, b
         error = errno;
     if (m_calls.close(fd) != 0 && !error)
         error = errno;
-    if (!error &&
-        m_calls.rename(partial.c_str(), path.c_str(), replaces ? 0 : RENAME_NOREPLACE) != 0)
+    if (!error && m_calls.rename(folder, partial.c_str(), folder, name.c_str(),
+                                 replaces ? 0 : RENAME_NOREPLACE) != 0)
         error = errno;
     if (error) {
-        m_calls.unlink(partial.c_str());
+        m_calls.unlink(folder, partial.c_str());
         return error;
     }
     // Unflushed, the name may not outlive a power cut: the save failed. A record that replaced
     // its older self stays: either is sound.
-    error = SyncFolder(m_calls, m_folder);
+    error = m_calls.fsync(folder) == 0 ? 0 : errno;
     if (error && !replaces)
-        m_calls.unlink(path.c_str());
+        m_calls.unlink(folder, name.c_str());
     return error;
 }
 
-void RunHistory::trim()
+void RunHistory::trim(int folder)
 {
-    const auto kept = entries();
+    const auto kept = entries(folder);
     bool removed = false;
     for (std::size_t i = 0; i + MaxHistoryRecords < kept.size(); ++i)
-        removed = m_calls.unlink(pathOf(kept[i].name).c_str()) == 0 || removed;
+        removed = m_calls.unlink(folder, kept[i].name.c_str()) == 0 || removed;
     if (removed)
-        (void)SyncFolder(m_calls, m_folder);
+        (void)m_calls.fsync(folder);
 }
 
-int RunHistory::read(const Entry &entry, RunHistoryRecord &record)
+int RunHistory::read(int folder, const Entry &entry, RunHistoryRecord &record)
 {
     int fd = -1;
-    int error = OpenRecordFile(m_calls, pathOf(entry.name), O_RDONLY, fd);
+    int error = OpenRecordFile(m_calls, folder, entry.name, O_RDONLY, fd);
     if (error)
         return error;
     std::string text;
@@ -195,9 +212,12 @@ int RunHistory::read(const Entry &entry, RunHistoryRecord &record)
 
 int RunHistory::newest(RunHistoryRecord &record)
 {
-    const auto kept = entries();
+    FileHandle folder;
+    if (openFolder(false, folder) != 0)
+        return ENOENT;
+    const auto kept = entries(folder.fd());
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
-        const int error = read(*it, record);
+        const int error = read(folder.fd(), *it, record);
         if (error == 0)
             return 0;
         record = {};
@@ -206,26 +226,32 @@ int RunHistory::newest(RunHistoryRecord &record)
             continue;
         if (!refusable(error))
             return error;
-        (void)RefuseJournal(m_calls, pathOf(it->name));
+        (void)SetAside(m_calls, folder.fd(), it->name);
     }
     return ENOENT;
 }
 
 void RunHistory::discardPartial(const std::string &runId)
 {
-    if (IsRunId(runId))
-        m_calls.unlink(pathOf("." + runId + std::string(partialSuffix)).c_str());
+    FileHandle folder;
+    if (IsRunId(runId) && openFolder(false, folder) == 0)
+        m_calls.unlink(folder.fd(), ("." + runId + std::string(partialSuffix)).c_str());
 }
 
 int RunHistory::drop(const RunHistoryRecord &record)
 {
+    FileHandle folder;
+    if (const int error = openFolder(false, folder))
+        return error;
     bool found = false;
-    for (const auto &e : entries()) {
+    for (const auto &e : entries(folder.fd())) {
         if (e.runId != record.runId)
             continue;
-        if (m_calls.unlink(pathOf(e.name).c_str()) != 0 && errno != ENOENT)
+        if (m_calls.unlink(folder.fd(), e.name.c_str()) != 0 && errno != ENOENT)
             return errno;
         found = true;
     }
-    return found ? SyncFolder(m_calls, m_folder) : ENOENT;
+    if (!found)
+        return ENOENT;
+    return m_calls.fsync(folder.fd()) == 0 ? 0 : errno;
 }

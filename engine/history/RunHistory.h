@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/history/HistoryRecord.h"
+#include "engine/system/FolderHandle.h"
 #include "engine/system/PosixCalls.h"
 
 #include <cstddef>
@@ -58,11 +59,14 @@ private:
         std::string name;
         std::string runId;
     };
-    std::vector<Entry> entries() const; // oldest first
-    std::string pathOf(const std::string &name) const { return m_folder + "/" + name; }
-    int write(const RunHistoryRecord &record, const std::string &name, bool replaces = false);
-    int read(const Entry &entry, RunHistoryRecord &record);
-    void trim();
+    // The folder, opened as the state folder's own; made where asked.
+    int openFolder(bool make, FileHandle &folder) const;
+    std::vector<Entry> entries(int folder) const; // oldest first
+    std::vector<Entry> entries() const;
+    int write(int folder, const RunHistoryRecord &record, const std::string &name,
+              bool replaces = false);
+    int read(int folder, const Entry &entry, RunHistoryRecord &record);
+    void trim(int folder);
 
     PosixCalls m_calls;
     TrashPlaces m_trash;

@@ -197,6 +197,11 @@ private:
         const auto expected =
             "[Trash Info]\nPath=" + PercentEncodePath(TrashOriginalLocation(target, topdir)) + "\n";
         const auto &calls = m_fs.calls();
+        const int infoFd =
+            calls.open(AT_FDCWD, infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (infoFd < 0)
+            return;
+        const FileHandle info(calls, infoFd);
         for (unsigned attempt = 0; attempt < TrashNumberedAttempts; ++attempt) {
             const auto name = TrashEntryName(baseName(target), attempt, 0);
             const TrashEntry entry{infoFolder + "/" + name + std::string(TrashInfoSuffix),
@@ -206,7 +211,8 @@ private:
                 continue;
             std::string text;
             int fd = -1;
-            if (OpenRecordFile(calls, entry.infoPath, O_RDONLY, fd) != 0)
+            if (OpenRecordFile(calls, infoFd, std::string(baseName(entry.infoPath)), O_RDONLY,
+                               fd) != 0)
                 continue;
             const bool ours = ReadRecordFile(calls, fd, text) == 0 &&
                               (text.starts_with(expected) || expected.starts_with(text));
@@ -237,7 +243,7 @@ private:
             }
             if (!S_ISREG(st.st_mode))
                 continue;
-            if (calls.rename(trashed.entry.filePath.c_str(), it->target.c_str(),
+            if (calls.rename(AT_FDCWD, trashed.entry.filePath.c_str(), AT_FDCWD, it->target.c_str(),
                              RENAME_NOREPLACE) != 0)
                 continue;
             (void)m_fs.trash().release(trashed.entry);

@@ -25,7 +25,6 @@ std::string_view partialPrefix(JournalKind kind)
 {
     return kind == JournalKind::Run ? ".run-" : ".undo-";
 }
-constexpr std::string_view refusedSuffix = ".refused";
 
 // The run id between a journal's prefix and suffix, empty for any other name.
 std::string_view runIdOf(std::string_view name, std::string_view prefix, std::string_view suffix)
@@ -39,21 +38,12 @@ std::string_view runIdOf(std::string_view name, std::string_view prefix, std::st
 
 } // namespace
 
-int MakeFolders(const PosixCalls &calls, const std::string &folder)
-{
-    for (auto slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const auto part = folder.substr(0, slash);
-        if (calls.mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return errno;
-        if (slash == std::string::npos)
-            return 0;
-    }
-}
-
 // Only a regular file is read: a FIFO would block the start, a link could lead anywhere.
-int OpenRecordFile(const PosixCalls &calls, const std::string &path, int access, int &fd)
+int OpenRecordFile(const PosixCalls &calls, int folder, const std::string &name, int access,
+                   int &fd)
 {
-    fd = calls.open(path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    fd = calls.open(folder, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                    0);
     if (fd < 0)
         return errno;
     struct stat st;
@@ -107,31 +97,35 @@ void RunJournal::close()
     if (m_fd >= 0)
         m_calls.close(m_fd);
     m_fd = -1;
+    m_folder.reset();
 }
 
 int RunJournal::create(const std::string &folder, const std::string &runId, const std::string &text)
 {
-    if (folder.empty())
-        return ENOENT;
-    if (const int error = MakeFolders(m_calls, folder))
+    if (const int error = OpenStateFolder(m_calls, folder, true, m_folder))
         return error;
+    const int at = m_folder.fd();
     const std::string partial =
-        folder + "/" + std::string(partialPrefix(m_kind)) + runId + std::string(partialSuffix);
-    m_fd = m_calls.open(partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (m_fd < 0)
-        return errno;
-    m_path = folder + "/" + std::string(journalPrefix(m_kind)) + runId + std::string(journalSuffix);
+        std::string(partialPrefix(m_kind)) + runId + std::string(partialSuffix);
+    m_fd =
+        m_calls.open(at, partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        const int error = errno;
+        close();
+        return error;
+    }
+    m_name = std::string(journalPrefix(m_kind)) + runId + std::string(journalSuffix);
     int error = m_calls.flock(m_fd, LOCK_EX) == 0 ? 0 : errno;
     if (!error)
         error = WriteAll(m_calls, m_fd, text.data(), text.size());
     if (!error && m_calls.fdatasync(m_fd) != 0)
         error = errno;
-    if (!error && m_calls.rename(partial.c_str(), m_path.c_str(), RENAME_NOREPLACE) != 0)
+    if (!error && m_calls.rename(at, partial.c_str(), at, m_name.c_str(), RENAME_NOREPLACE) != 0)
         error = errno;
-    if (!error)
-        error = SyncFolder(m_calls, folder);
+    if (!error && m_calls.fsync(at) != 0)
+        error = errno;
     if (error) {
-        m_calls.unlink(partial.c_str());
+        m_calls.unlink(at, partial.c_str());
         close();
     }
     return error;
@@ -139,17 +133,17 @@ int RunJournal::create(const std::string &folder, const std::string &runId, cons
 
 int RunJournal::adopt(const std::string &path, std::string &text)
 {
-    int error = OpenRecordFile(m_calls, path, O_RDWR, m_fd);
-    if (error)
+    text.clear();
+    if (const int error = OpenStateFolder(m_calls, std::string(folderOf(path)), false, m_folder))
         return error;
-    m_path = path;
-    if (m_calls.flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+    m_name = baseName(path);
+    int error = OpenRecordFile(m_calls, m_folder.fd(), m_name, O_RDWR, m_fd);
+    if (!error && m_calls.flock(m_fd, LOCK_EX | LOCK_NB) != 0)
         error = errno;
     // A run that ended removed its journal between our open and our lock.
     struct stat st;
     if (!error && (m_calls.fstat(m_fd, &st) != 0 || st.st_nlink == 0))
         error = ENOENT;
-    text.clear();
     if (!error)
         error = ReadRecordFile(m_calls, m_fd, text);
     if (error)
@@ -165,21 +159,18 @@ bool JournalRefusable(int error)
 
 int RefuseJournal(const PosixCalls &calls, const std::string &path)
 {
-    std::string aside = path + std::string(refusedSuffix);
-    for (int n = 2;; ++n) {
-        if (calls.rename(path.c_str(), aside.c_str(), RENAME_NOREPLACE) == 0)
-            return SyncFolder(calls, std::string(folderOf(path)));
-        if (errno != EEXIST || n > 100)
-            return errno;
-        aside = path + std::string(refusedSuffix) + "." + std::to_string(n);
-    }
+    FileHandle folder;
+    if (const int error = OpenStateFolder(calls, std::string(folderOf(path)), false, folder))
+        return error;
+    return SetAside(calls, folder.fd(), std::string(baseName(path)));
 }
 
 int RunJournal::remove()
 {
     if (m_fd < 0)
         return 0;
-    const int error = m_calls.unlink(m_path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    const int error =
+        m_calls.unlink(m_folder.fd(), m_name.c_str()) == 0 || errno == ENOENT ? 0 : errno;
     close();
     return error;
 }
@@ -187,16 +178,14 @@ int RunJournal::remove()
 JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder, JournalKind kind)
 {
     JournalFiles files;
-    DIR *dir = calls.opendir(folder.c_str());
-    if (!dir)
+    FileHandle state;
+    if (OpenStateFolder(calls, folder, false, state) != 0)
         return files;
-    while (const dirent *entry = calls.readdir(dir)) {
-        const std::string_view name = entry->d_name;
+    ForEachEntry(calls, state.fd(), [&](std::string_view name) {
         if (!runIdOf(name, journalPrefix(kind), journalSuffix).empty())
             files.complete.push_back(folder + "/" + std::string(name));
         else if (!runIdOf(name, partialPrefix(kind), partialSuffix).empty())
             files.partial.push_back(folder + "/" + std::string(name));
-    }
-    calls.closedir(dir);
+    });
     return files;
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/system/FolderHandle.h"
 #include "engine/system/PosixCalls.h"
 
 #include <string>
@@ -46,21 +47,19 @@ private:
 
     PosixCalls m_calls;
     JournalKind m_kind;
+    FileHandle m_folder;
     int m_fd = -1;
-    std::string m_path;
+    std::string m_name;
 };
-
-// Makes folder and the folders above it that are missing (mode 0700).
-[[nodiscard]] int MakeFolders(const PosixCalls &calls, const std::string &folder);
 
 // A journal larger than this is no journal of a run: it is not read.
 inline constexpr long long MaxJournalSize = 1LL << 30;
 
 // The pieces of reading a journal that other records of runs share.
-// Opens path (access: O_RDONLY or O_RDWR) only where it is a regular file, no link, and no
-// larger than a journal may be; fd is -1 on failure.
-[[nodiscard]] int OpenRecordFile(const PosixCalls &calls, const std::string &path, int access,
-                                 int &fd);
+// Opens name in folder (access: O_RDONLY or O_RDWR) only where it is a regular file, no link,
+// and no larger than a journal may be; fd is -1 on failure.
+[[nodiscard]] int OpenRecordFile(const PosixCalls &calls, int folder, const std::string &name,
+                                 int access, int &fd);
 // Reads fd to its end into text; EFBIG past the size a journal may have.
 [[nodiscard]] int ReadRecordFile(const PosixCalls &calls, int fd, std::string &text);
 

@@ -104,7 +104,7 @@ std::optional<bool> ignoresCaseByVolume(const PosixCalls &calls, const std::stri
     struct statfs fs;
     if (calls.statfs(folderPath.c_str(), &fs) != 0 || !foldsOnlyWhenMarked(long(fs.f_type)))
         return std::nullopt;
-    const int fd = calls.open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = calls.open(AT_FDCWD, folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return std::nullopt;
     int flags = 0;
@@ -122,7 +122,7 @@ std::optional<bool> ignoresCaseByListing(const PosixCalls &calls, const std::str
         if (isDotOrDotDot(entry->d_name))
             continue;
         if (IsStaleProbe(calls, entry->d_name)) {
-            calls.unlink((folderPath + "/" + entry->d_name).c_str());
+            calls.unlink(AT_FDCWD, (folderPath + "/" + entry->d_name).c_str());
             continue;
         }
         if (const auto answer = ignoresCaseOf(calls, folderPath, entry->d_name))
@@ -136,14 +136,14 @@ std::optional<bool> ignoresCaseByProbe(const PosixCalls &calls, const std::strin
 {
     std::string probe;
     const int error = WithFreshTempPath(folderPath + "/", probe, [&calls](const std::string &path) {
-        const int fd = calls.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = calls.open(AT_FDCWD, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         return fd >= 0 && calls.close(fd) == 0 ? 0 : errno;
     });
     if (error)
         return std::nullopt;
     const auto answer =
         ignoresCaseOf(calls, folderPath, std::string_view(probe).substr(folderPath.size() + 1));
-    calls.unlink(probe.c_str());
+    calls.unlink(AT_FDCWD, probe.c_str());
     return answer;
 }
 

@@ -8,31 +8,137 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
-std::vector<std::pair<dev_t, ino_t>> identitiesOf(const PosixCalls &calls,
-                                                  const std::vector<std::string> &folders)
+constexpr const char *lockFolderName = "locks";
+constexpr std::size_t maxLockText = 1 << 16;
+
+std::string lockName(dev_t device, ino_t inode)
 {
-    std::vector<std::pair<dev_t, ino_t>> ids;
+    return std::to_string(device) + "-" + std::to_string(inode);
+}
+
+// Only names lockName makes: anything else in the folder (set-aside files among them) is no
+// lock.
+bool isLockName(std::string_view name)
+{
+    const auto dash = name.find('-');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.size() <= 20 &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(name.substr(0, dash)) &&
+           digits(name.substr(dash + 1));
+}
+
+struct FolderId
+{
+    dev_t device;
+    ino_t inode;
+    std::string path;
+};
+
+std::vector<FolderId> identitiesOf(const PosixCalls &calls, const std::vector<std::string> &folders)
+{
+    std::vector<FolderId> ids;
     for (const auto &folder : folders) {
         struct stat st;
         if (calls.stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            ids.emplace_back(st.st_dev, st.st_ino);
+            ids.push_back({st.st_dev, st.st_ino, folder});
     }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    const auto key = [](const FolderId &id) { return std::pair(id.device, id.inode); };
+    std::sort(ids.begin(), ids.end(),
+              [&](const auto &a, const auto &b) { return key(a) < key(b); });
+    ids.erase(std::unique(ids.begin(), ids.end(),
+                          [&](const auto &a, const auto &b) { return key(a) == key(b); }),
+              ids.end());
     return ids;
 }
 
-// Whether the open lock file is still the one under its name: a run that ended removed it.
-bool stillNamed(const PosixCalls &calls, int fd, const std::string &path)
+// Whether the open lock file is a regular file of ours still under its name: a run that ended
+// removed it.
+bool stillNamed(const PosixCalls &calls, int fd, int folder, const std::string &name)
 {
     struct stat held, named;
-    return calls.fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-           calls.lstat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-           held.st_dev == named.st_dev;
+    return calls.fstat(fd, &held) == 0 && IsOwnRegularFile(held, ::geteuid()) &&
+           calls.fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_ino == named.st_ino && held.st_dev == named.st_dev;
+}
+
+// Whether name is free to take or a regular file of ours; whatever else bears it is set aside.
+int clearName(const PosixCalls &calls, int folder, const std::string &name)
+{
+    struct stat st;
+    if (calls.fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    return IsOwnRegularFile(st, ::geteuid()) ? 0 : SetAside(calls, folder, name);
+}
+
+// Never blocks on what is not a regular file, and never follows a link.
+int openLockFile(const PosixCalls &calls, int folder, const std::string &name, int flags)
+{
+    return calls.open(folder, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                      0600);
+}
+
+int lockFolderOf(const PosixCalls &calls, const std::string &stateFolder, bool make,
+                 FileHandle &folder)
+{
+    FileHandle state;
+    if (const int error = OpenStateFolder(calls, stateFolder, make, state))
+        return error;
+    return make ? MakeOwnFolder(calls, state.fd(), lockFolderName, ::geteuid(), folder)
+                : OpenOwnFolder(calls, state.fd(), lockFolderName, ::geteuid(), folder);
+}
+
+// The folder path a lock file holds, when it still names the folder the lock is named after.
+std::string lockedFolder(const PosixCalls &calls, int fd, std::string_view name)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while (text.size() < maxLockText && (got = calls.read(fd, buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno != EINTR)
+            return {};
+        if (got > 0)
+            text.append(buffer, std::size_t(got));
+    }
+    if (text.empty() || text.back() != '\n' || text.front() != '/')
+        return {};
+    text.pop_back();
+    struct stat st;
+    if (text.find('\n') != std::string::npos || text.find('\0') != std::string::npos ||
+        calls.stat(text.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        lockName(st.st_dev, st.st_ino) != name)
+        return {};
+    return text;
+}
+
+// Calls each with every lock file that no live run holds, opened and locked.
+template <typename Each>
+void forEachStaleLock(const PosixCalls &calls, const std::string &stateFolder, Each each)
+{
+    FileHandle folder;
+    if (lockFolderOf(calls, stateFolder, false, folder) != 0)
+        return;
+    std::vector<std::string> names;
+    ForEachEntry(calls, folder.fd(), [&names](std::string_view name) {
+        if (isLockName(name))
+            names.emplace_back(name);
+    });
+    for (const auto &name : names) {
+        if (clearName(calls, folder.fd(), name) != 0)
+            continue;
+        const int fd = openLockFile(calls, folder.fd(), name, O_RDWR);
+        if (fd < 0)
+            continue;
+        const FileHandle lock(calls, fd);
+        if (calls.flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(calls, fd, folder.fd(), name))
+            each(folder.fd(), name, fd);
+    }
 }
 
 } // namespace
@@ -40,14 +146,10 @@ bool stillNamed(const PosixCalls &calls, int fd, const std::string &path)
 int FolderLocks::lock(const std::string &stateFolder, const std::vector<std::string> &folders)
 {
     release();
-    if (stateFolder.empty())
-        return ENOENT;
-    const std::string lockFolder = stateFolder + "/locks";
-    if (const int error = MakeFolders(m_calls, lockFolder))
+    if (const int error = lockFolderOf(m_calls, stateFolder, true, m_folder))
         return error;
-    for (const auto &[device, inode] : identitiesOf(m_calls, folders)) {
-        const auto path = lockFolder + "/" + std::to_string(device) + "-" + std::to_string(inode);
-        if (const int error = take(path)) {
+    for (const auto &id : identitiesOf(m_calls, folders)) {
+        if (const int error = take(lockName(id.device, id.inode), id.path)) {
             release();
             return error;
         }
@@ -57,53 +159,58 @@ int FolderLocks::lock(const std::string &stateFolder, const std::vector<std::str
 
 // The lock file goes when its run ends, so a waiter may find it has locked a file that is
 // no longer under the name: it tries again with the file now there.
-int FolderLocks::take(const std::string &path)
+int FolderLocks::take(const std::string &name, const std::string &folder)
 {
-    for (;;) {
-        const int fd = m_calls.open(path.c_str(),
-                                    O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int at = m_folder.fd();
+    for (int attempt = 0; attempt < LockAttempts; ++attempt) {
+        if (const int error = clearName(m_calls, at, name))
+            return error;
+        const int fd = openLockFile(m_calls, at, name, O_RDWR | O_CREAT);
+        if (fd < 0 && (errno == ELOOP || errno == EISDIR || errno == ENXIO))
+            continue; // something else took the name meanwhile: set aside next time round
         if (fd < 0)
             return errno;
+        FileHandle lock(m_calls, fd);
         int error = 0;
         while (m_calls.flock(fd, LOCK_EX) != 0 && !error)
             error = errno == EINTR ? 0 : errno;
-        if (!error && stillNamed(m_calls, fd, path)) {
-            m_held.push_back({fd, path});
-            return 0;
-        }
-        m_calls.close(fd);
         if (error)
             return error;
+        if (!stillNamed(m_calls, fd, at, name))
+            continue;
+        const std::string text = folder + "\n";
+        if (m_calls.ftruncate(fd, 0) == 0)
+            (void)WriteAll(m_calls, fd, text.data(), text.size());
+        m_held.push_back({lock.release(), name});
+        return 0;
     }
+    return EAGAIN;
 }
 
 void FolderLocks::release()
 {
-    for (const auto &[fd, path] : m_held) {
-        m_calls.unlink(path.c_str());
+    for (const auto &[fd, name] : m_held) {
+        if (stillNamed(m_calls, fd, m_folder.fd(), name))
+            m_calls.unlink(m_folder.fd(), name.c_str());
         m_calls.close(fd);
     }
     m_held.clear();
+    m_folder.reset();
 }
 
 void RemoveStaleFolderLocks(const PosixCalls &calls, const std::string &stateFolder)
 {
-    const std::string lockFolder = stateFolder + "/locks";
-    DIR *dir = calls.opendir(lockFolder.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> paths;
-    while (const dirent *entry = calls.readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            paths.push_back(lockFolder + "/" + entry->d_name);
-    }
-    calls.closedir(dir);
-    for (const auto &path : paths) {
-        const int fd = calls.open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
-        if (fd < 0)
-            continue;
-        if (calls.flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(calls, fd, path))
-            calls.unlink(path.c_str());
-        calls.close(fd);
-    }
+    forEachStaleLock(calls, stateFolder, [&calls](int folder, const std::string &name, int) {
+        calls.unlink(folder, name.c_str());
+    });
+}
+
+std::vector<std::string> StaleLockedFolders(const PosixCalls &calls, const std::string &stateFolder)
+{
+    std::vector<std::string> folders;
+    forEachStaleLock(calls, stateFolder, [&](int, const std::string &name, int fd) {
+        if (auto folder = lockedFolder(calls, fd, name); !folder.empty())
+            folders.push_back(std::move(folder));
+    });
+    return folders;
 }

@@ -280,7 +280,7 @@ bool PosixFileSystem::keepsInodes(const std::string &path)
 
 int PosixFileSystem::remove(const std::string &path)
 {
-    const int error = errorOf(m_calls.unlink(path.c_str()));
+    const int error = errorOf(m_calls.unlink(AT_FDCWD, path.c_str()));
     return error == ENOENT ? 0 : error;
 }
 
@@ -297,8 +297,8 @@ int PosixFileSystem::move(const std::string &from, const std::string &to, Replac
 int PosixFileSystem::rename(const std::string &from, const std::string &to, Replace replace)
 {
     if (replace == Replace::Allowed)
-        return errorOf(m_calls.rename(from.c_str(), to.c_str(), 0));
-    if (m_calls.rename(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
+        return errorOf(m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0));
+    if (m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
@@ -308,7 +308,7 @@ int PosixFileSystem::rename(const std::string &from, const std::string &to, Repl
         return EEXIST;
     if (errno != ENOENT)
         return errno;
-    return errorOf(m_calls.rename(from.c_str(), to.c_str(), 0));
+    return errorOf(m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0));
 }
 
 // A taken name is replaced only once it is known not to bear another link of the source's
@@ -321,7 +321,7 @@ int PosixFileSystem::place(const std::string &from, const std::string &to, Repla
     if (error != EEXIST || replace == Replace::Never)
         return error;
     if (IsOtherLink(m_calls, from, to))
-        return errorOf(m_calls.unlink(from.c_str()));
+        return errorOf(m_calls.unlink(AT_FDCWD, from.c_str()));
     if (replace == Replace::Allowed)
         return rename(from, to, Replace::Allowed);
     if (staging.trash)
@@ -355,9 +355,9 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
     // Where inode numbers do not last, a recovery could not tell the two files apart after
     // an exchange: such volumes (FUSE) go the other way.
     const bool exchange = listing(folderOf(to)).keepsInodes;
-    if (exchange && m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE) == 0) {
+    if (exchange && m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
         if (const int error = m_trash.commit(entry, from)) {
-            m_calls.rename(from.c_str(), to.c_str(), RENAME_EXCHANGE);
+            m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
             (void)m_trash.release(entry);
             return error;
         }
@@ -375,7 +375,7 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
         return error;
     }
     if (const int error = rename(from, to, Replace::Never)) {
-        if (m_calls.rename(entry.filePath.c_str(), to.c_str(), RENAME_NOREPLACE) == 0)
+        if (m_calls.rename(AT_FDCWD, entry.filePath.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
             (void)m_trash.release(entry);
         return error;
     }
@@ -395,7 +395,7 @@ int PosixFileSystem::moveAcross(const std::string &from, const std::string &to, 
             return error;
     }
     if (const int error = place(temp, to, replace, staging)) {
-        m_calls.unlink(temp.c_str());
+        m_calls.unlink(AT_FDCWD, temp.c_str());
         return error;
     }
     return staging.staged ? 0 : removeMovedSource(from, to);
@@ -405,9 +405,9 @@ int PosixFileSystem::removeMovedSource(const std::string &from, const std::strin
 {
     int error = syncFolder(folderOf(to));
     if (!error)
-        error = errorOf(m_calls.unlink(from.c_str()));
+        error = errorOf(m_calls.unlink(AT_FDCWD, from.c_str()));
     if (error)
-        m_calls.unlink(to.c_str());
+        m_calls.unlink(AT_FDCWD, to.c_str());
     return error;
 }
 
@@ -421,7 +421,7 @@ int PosixFileSystem::copy(const std::string &from, const std::string &to, Replac
     }
     const int error = place(temp, to, replace, staging);
     if (error)
-        m_calls.unlink(temp.c_str());
+        m_calls.unlink(AT_FDCWD, temp.c_str());
     return error;
 }
 
@@ -444,7 +444,7 @@ int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &
     } else if (!S_ISREG(st.st_mode)) {
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     }
-    fd = m_calls.open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+    fd = m_calls.open(AT_FDCWD, path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0)
         return errno;
     struct stat opened;
@@ -465,7 +465,7 @@ int PosixFileSystem::writeTemp(const std::string &from, const std::string &near,
         return error;
     FileDescriptor out(m_calls);
     const auto create = [&](const std::string &path) {
-        out.slot() = m_calls.open(path.c_str(), createFlags, 0600);
+        out.slot() = m_calls.open(AT_FDCWD, path.c_str(), createFlags, 0600);
         return out.get() >= 0 ? 0 : errno;
     };
     const int createError = temp.empty() ? WithFreshTempPath(near, temp, create) : create(temp);
@@ -479,7 +479,7 @@ int PosixFileSystem::writeTemp(const std::string &from, const std::string &near,
     if (const int closeError = out.close(); !error)
         error = closeError;
     if (error)
-        m_calls.unlink(temp.c_str());
+        m_calls.unlink(AT_FDCWD, temp.c_str());
     return error;
 }
 

@@ -75,7 +75,7 @@ int PosixRunSession::flushVolumes(const std::set<std::string> &folders)
 {
     std::set<dev_t> flushed;
     for (const auto &folder : folders) {
-        const int fd = m_calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        const int fd = m_calls.open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (fd < 0)
             return errno;
         struct stat st;
@@ -94,7 +94,7 @@ void PosixRunSession::dropStaged(const RunRecord &record)
 {
     for (std::size_t i = 0; i < m_staged.size(); ++i) {
         if (m_staged[i])
-            m_calls.unlink(RunTempPath(record, i).c_str());
+            m_calls.unlink(AT_FDCWD, RunTempPath(record, i).c_str());
     }
     m_staged.clear();
 }
@@ -119,9 +119,9 @@ std::vector<LateFailure> PosixRunSession::finish(const RunRecord &record,
         if (!removals[i] || !record.deleteSource || results[i].outcome != FileOutcome::Moved)
             continue;
         int error = flushError;
-        if (!error && m_calls.unlink(record.sources[i].c_str()) != 0) {
+        if (!error && m_calls.unlink(AT_FDCWD, record.sources[i].c_str()) != 0) {
             error = errno;
-            m_calls.unlink(record.targets[i].c_str());
+            m_calls.unlink(AT_FDCWD, record.targets[i].c_str());
         }
         if (error)
             failures.push_back({record.sources[i], error});

@@ -15,14 +15,19 @@
 
 namespace {
 
-int systemRename(const char *from, const char *to, unsigned int flags)
+int systemRename(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
 {
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+    return ::renameat2(fromFolder, from, toFolder, to, flags);
 }
 
-int systemOpen(const char *path, int flags, mode_t mode)
+int systemOpen(int folder, const char *path, int flags, mode_t mode)
 {
-    return ::open(path, flags, mode);
+    return ::openat(folder, path, flags, mode);
+}
+
+int systemUnlink(int folder, const char *path)
+{
+    return ::unlinkat(folder, path, 0);
 }
 
 ssize_t systemCopyFileRange(int in, int out, size_t length)
@@ -43,6 +48,11 @@ int systemLstat(const char *path, struct stat *st)
 int systemFstat(int fd, struct stat *st)
 {
     return ::fstat(fd, st);
+}
+
+int systemFstatat(int folder, const char *path, struct stat *st, int flags)
+{
+    return ::fstatat(folder, path, st, flags);
 }
 
 int systemStatfs(const char *path, struct statfs *buffer)
@@ -87,18 +97,21 @@ PosixCalls PosixCalls::system()
             .read = ::read,
             .write = ::write,
             .fsync = ::fsync,
-            .unlink = ::unlink,
+            .unlink = systemUnlink,
             .close = ::close,
             .stat = systemStat,
             .lstat = systemLstat,
             .fstat = systemFstat,
+            .fstatat = systemFstatat,
             .fchmod = ::fchmod,
+            .ftruncate = ::ftruncate,
             .futimens = ::futimens,
             .syncfs = ::syncfs,
             .fdatasync = ::fdatasync,
             .flock = ::flock,
-            .mkdir = ::mkdir,
+            .mkdir = ::mkdirat,
             .opendir = ::opendir,
+            .fdopendir = ::fdopendir,
             .readdir = ::readdir,
             .closedir = ::closedir,
             .statfs = systemStatfs,
@@ -130,7 +143,7 @@ int WriteAll(const PosixCalls &calls, int fd, const void *data, std::size_t size
 
 int SyncFolder(const PosixCalls &calls, const std::string &folder)
 {
-    const int fd = calls.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    const int fd = calls.open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0)
         return errno;
     const int error = calls.fsync(fd) == 0 ? 0 : errno;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,24 +20,31 @@
 // errno on failure.
 struct PosixCalls
 {
-    int (*rename)(const char *from, const char *to, unsigned int flags);
-    int (*open)(const char *path, int flags, mode_t mode);
+    // Paths are taken relative to a folder's descriptor, or AT_FDCWD, as the *at calls take
+    // them: the state folder and the Trash are reached only through folders opened without
+    // following links.
+    int (*rename)(int fromFolder, const char *from, int toFolder, const char *to,
+                  unsigned int flags);
+    int (*open)(int folder, const char *path, int flags, mode_t mode);
     ssize_t (*copyFileRange)(int in, int out, size_t length);
     ssize_t (*read)(int fd, void *buffer, size_t size);
     ssize_t (*write)(int fd, const void *buffer, size_t size);
     int (*fsync)(int fd);
-    int (*unlink)(const char *path);
+    int (*unlink)(int folder, const char *path);
     int (*close)(int fd);
     int (*stat)(const char *path, struct stat *st);  // follows links
     int (*lstat)(const char *path, struct stat *st); // does not
     int (*fstat)(int fd, struct stat *st);
+    int (*fstatat)(int folder, const char *path, struct stat *st, int flags);
     int (*fchmod)(int fd, mode_t mode);
+    int (*ftruncate)(int fd, off_t length);
     int (*futimens)(int fd, const struct timespec times[2]);
     int (*syncfs)(int fd);
     int (*fdatasync)(int fd);
     int (*flock)(int fd, int operation);
-    int (*mkdir)(const char *path, mode_t mode);
+    int (*mkdir)(int folder, const char *path, mode_t mode);
     DIR *(*opendir)(const char *path);
+    DIR *(*fdopendir)(int fd); // takes fd over
     struct dirent *(*readdir)(DIR *dir);
     int (*closedir)(DIR *dir);
     int (*statfs)(const char *path, struct statfs *buffer);

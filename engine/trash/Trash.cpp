@@ -129,14 +129,14 @@ int Trash::commit(const TrashEntry &entry, const std::string &currentPath)
         return EISDIR;
     const char *from = currentPath.c_str();
     const char *to = entry.filePath.c_str();
-    if (m_calls.rename(from, to, RENAME_NOREPLACE) != 0) {
+    if (m_calls.rename(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS)
             return errno;
         // The file system lacks the flag (some FUSE ones do): look first, then rename.
         const int look = lookUp(entry.filePath, st, false);
         if (look != ENOENT)
             return look == 0 ? EEXIST : look;
-        if (m_calls.rename(from, to, 0) != 0)
+        if (m_calls.rename(AT_FDCWD, from, AT_FDCWD, to, 0) != 0)
             return errno;
     }
     m_unflushed.insert(parentOf(parentOf(entry.filePath)));
@@ -149,7 +149,7 @@ int Trash::release(const TrashEntry &entry)
     const int look = lookUp(entry.filePath, st, false);
     if (look != ENOENT)
         return look == 0 ? EEXIST : look;
-    if (m_calls.unlink(entry.infoPath.c_str()) != 0 && errno != ENOENT)
+    if (m_calls.unlink(AT_FDCWD, entry.infoPath.c_str()) != 0 && errno != ENOENT)
         return errno;
     return 0;
 }
@@ -170,7 +170,7 @@ int Trash::repair(const TrashEntry &entry, const std::string &originalPath)
     std::string text;
     if (const int error = infoTextFor(originalPath, *place, text))
         return error;
-    if (look == 0 && m_calls.unlink(entry.infoPath.c_str()) != 0 && errno != ENOENT)
+    if (look == 0 && m_calls.unlink(AT_FDCWD, entry.infoPath.c_str()) != 0 && errno != ENOENT)
         return errno;
     if (const int error = writeInfo(entry.infoPath, text))
         return error;
@@ -196,7 +196,7 @@ int Trash::flush()
 {
     int firstError = 0;
     for (auto it = m_unflushed.begin(); it != m_unflushed.end();) {
-        const int fd = m_calls.open(it->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        const int fd = m_calls.open(AT_FDCWD, it->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         int error = fd < 0 ? errno : 0;
         if (fd >= 0) {
             if (m_calls.syncfs(fd) != 0)
@@ -325,7 +325,7 @@ int Trash::makeTrashAt(const std::string &folder, bool mustBeOurs)
 // else could lead our files anywhere.
 int Trash::makeFolder(const std::string &path, bool mustBeOurs)
 {
-    if (m_calls.mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    if (m_calls.mkdir(AT_FDCWD, path.c_str(), 0700) != 0 && errno != EEXIST)
         return errno;
     struct statx st;
     if (const int error = lookUp(path, st, !mustBeOurs))
@@ -372,14 +372,14 @@ int Trash::infoTextFor(const std::string &originalPath, const Place &place, std:
 int Trash::writeInfo(const std::string &infoPath, const std::string &text)
 {
     const int fd =
-        m_calls.open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_calls.open(AT_FDCWD, infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
     int error = WriteAll(m_calls, fd, text.data(), text.size());
     if (m_calls.close(fd) != 0 && !error)
         error = errno;
     if (error)
-        m_calls.unlink(infoPath.c_str());
+        m_calls.unlink(AT_FDCWD, infoPath.c_str());
     return error;
 }
 
@@ -395,7 +395,7 @@ int Trash::createEntry(const TrashEntry &entry, const std::string &text)
         m_unflushed.insert(parentOf(parentOf(entry.infoPath)));
         return 0;
     }
-    m_calls.unlink(entry.infoPath.c_str());
+    m_calls.unlink(AT_FDCWD, entry.infoPath.c_str());
     return look == 0 ? EEXIST : look;
 }
 

@@ -55,11 +55,11 @@ TEST(RunBatchOnDisk, FolderAtASourceNameIsSkippedAndNothingIsTrashed)
 // Files a run makes under the hidden temporary prefix, counted through its file system.
 int temporariesMade = 0;
 
-int countingOpen(const char *path, int flags, mode_t mode)
+int countingOpen(int folder, const char *path, int flags, mode_t mode)
 {
     if ((flags & O_CREAT) && baseName(path).starts_with(TempNamePrefix))
         ++temporariesMade;
-    return PosixCalls::system().open(path, flags, mode);
+    return PosixCalls::system().open(folder, path, flags, mode);
 }
 
 // A copy whose files keep their names or trade them among themselves copies no data ahead:

@@ -47,13 +47,16 @@ PosixCalls CountedCalls::posix()
             .stat = Counted<&PosixCalls::stat>::call,
             .lstat = Counted<&PosixCalls::lstat>::call,
             .fstat = Counted<&PosixCalls::fstat>::call,
+            .fstatat = Counted<&PosixCalls::fstatat>::call,
             .fchmod = Counted<&PosixCalls::fchmod>::call,
+            .ftruncate = Counted<&PosixCalls::ftruncate>::call,
             .futimens = Counted<&PosixCalls::futimens>::call,
             .syncfs = Counted<&PosixCalls::syncfs>::call,
             .fdatasync = Counted<&PosixCalls::fdatasync>::call,
             .flock = Counted<&PosixCalls::flock>::call,
             .mkdir = Counted<&PosixCalls::mkdir>::call,
             .opendir = Counted<&PosixCalls::opendir>::call,
+            .fdopendir = Counted<&PosixCalls::fdopendir>::call,
             // No kill point: reading a listing changes nothing, and how many entries a folder
             // such as /tmp holds (and so where the calls after it fall) changes with whatever
             // else runs; a case look reads every folder from the root down.

@@ -53,16 +53,18 @@ ssize_t copyNotSupported(int, int, size_t)
 }
 
 // Every rename of a file that is not a temporary looks like a move to another volume.
-int renameAcrossVolumes(const char *from, const char *to, unsigned int flags)
+int renameAcrossVolumes(int fromFolder, const char *from, int toFolder, const char *to,
+                        unsigned int flags)
 {
     if (std::string_view(from).find(TempNamePrefix) == std::string_view::npos) {
         errno = EXDEV;
         return -1;
     }
-    return PosixCalls::system().rename(from, to, flags);
+    return PosixCalls::system().rename(fromFolder, from, toFolder, to, flags);
 }
 
-int renameWithoutNoReplace(const char *from, const char *to, unsigned int flags)
+int renameWithoutNoReplace(int fromFolder, const char *from, int toFolder, const char *to,
+                           unsigned int flags)
 {
     if (flags != 0) {
         errno = EINVAL;
@@ -78,13 +80,13 @@ int fsyncFails(int)
 }
 
 // Removing the source fails; removing anything else works.
-int unlinkSourceFails(const char *path)
+int unlinkSourceFails(int folder, const char *path)
 {
     if (std::string_view(path).ends_with("/source")) {
         errno = EACCES;
         return -1;
     }
-    return ::unlink(path);
+    return ::unlinkat(folder, path, 0);
 }
 
 class PosixFileSystemTest : public ::testing::Test
@@ -157,12 +159,12 @@ struct MoveAcrossVolumesFailsCleanlyCase
 {
     const char *name;
     int (*fsync)(int);
-    int (*unlink)(const char *);
+    int (*unlink)(int, const char *);
     int error;
 };
 
 const MoveAcrossVolumesFailsCleanlyCase MoveAcrossVolumesFailsCleanlyCases[] = {
-    {"flush fails", fsyncFails, ::unlink, EIO},
+    {"flush fails", fsyncFails, PosixCalls::system().unlink, EIO},
     {"source cannot be removed", ::fsync, unlinkSourceFails, EACCES},
 };
 
@@ -204,13 +206,14 @@ TEST_F(PosixFileSystemTest, NoReplaceWorksWhereTheFlagIsMissing)
     EXPECT_EQ(ReadFile(at("c")), "ca");
 }
 
-static int renameFailsOverAFile(const char *from, const char *to, unsigned int flags)
+static int renameFailsOverAFile(int fromFolder, const char *from, int toFolder, const char *to,
+                                unsigned int flags)
 {
     if (flags == 0) {
         errno = EIO;
         return -1;
     }
-    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+    return ::renameat2(fromFolder, from, toFolder, to, flags);
 }
 
 // A rename allowed to replace the target that fails says so, and changes nothing.
@@ -439,13 +442,13 @@ int closeFails(int fd)
     return -1;
 }
 
-int openTemporaryFails(const char *path, int flags, mode_t mode)
+int openTemporaryFails(int folder, const char *path, int flags, mode_t mode)
 {
     if (std::string_view(path).find(TempNamePrefix) != std::string_view::npos) {
         errno = ENOSPC;
         return -1;
     }
-    return ::open(path, flags, mode);
+    return ::openat(folder, path, flags, mode);
 }
 
 struct FailingCall
@@ -555,11 +558,11 @@ int fsyncLogged(int fd)
     return ::fsync(fd);
 }
 
-int renameLogged(const char *from, const char *to, unsigned int flags)
+int renameLogged(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
 {
     if (std::string_view(from).find("/.quillory-") != std::string_view::npos)
         events.push_back("rename temporary");
-    return PosixCalls::system().rename(from, to, flags);
+    return PosixCalls::system().rename(fromFolder, from, toFolder, to, flags);
 }
 
 // A copy's data is on disk before its name becomes visible, however the run batches it.

@@ -149,32 +149,34 @@ TEST(ReplaceToTrash, AnotherLinkOfTheMovedFileStaysOutOfTheTrash)
 }
 
 // Only the Trash's folders are refused: the journal's state folder is made as ever.
-int trashMkdirRefused(const char *path, mode_t mode)
+int trashMkdirRefused(int folder, const char *path, mode_t mode)
 {
     if (std::string_view(path).find("/Trash") != std::string_view::npos) {
         errno = EACCES;
         return -1;
     }
-    return PosixCalls::system().mkdir(path, mode);
+    return PosixCalls::system().mkdir(folder, path, mode);
 }
 
-int exchangeRefused(const char *from, const char *to, unsigned int flags)
+int exchangeRefused(int fromFolder, const char *from, int toFolder, const char *to,
+                    unsigned int flags)
 {
     if (flags & RENAME_EXCHANGE) {
         errno = EINVAL;
         return -1;
     }
-    return PosixCalls::system().rename(from, to, flags);
+    return PosixCalls::system().rename(fromFolder, from, toFolder, to, flags);
 }
 
 // Only a rename into a trash's files/ fails: the run's own renames go through.
-int trashRenameFails(const char *from, const char *to, unsigned int flags)
+int trashRenameFails(int fromFolder, const char *from, int toFolder, const char *to,
+                     unsigned int flags)
 {
     if (std::string_view(to).find("/Trash/files/") != std::string_view::npos) {
         errno = EIO;
         return -1;
     }
-    return PosixCalls::system().rename(from, to, flags);
+    return PosixCalls::system().rename(fromFolder, from, toFolder, to, flags);
 }
 
 struct Injected

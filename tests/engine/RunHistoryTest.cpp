@@ -351,12 +351,12 @@ const FailedSave failedSaves[] = {
     {.name = "the hidden file cannot be made",
      .fail =
          [](PosixCalls &calls) {
-             calls.open = [](const char *path, int flags, mode_t mode) {
+             calls.open = [](int folder, const char *path, int flags, mode_t mode) {
                  if (flags & O_CREAT) {
                      errno = EACCES;
                      return -1;
                  }
-                 return ::open(path, flags, mode);
+                 return ::openat(folder, path, flags, mode);
              };
          },
      .error = EACCES},
@@ -399,7 +399,7 @@ const FailedSave failedSaves[] = {
     {.name = "the rename fails",
      .fail =
          [](PosixCalls &calls) {
-             calls.rename = [](const char *, const char *, unsigned int) {
+             calls.rename = [](int, const char *, int, const char *, unsigned int) {
                  errno = EROFS;
                  return -1;
              };

@@ -308,13 +308,14 @@ TEST_P(RunShapes, MatchesTheModelOnRandomShapes)
 // Injected calls cannot capture: every rename into a path that ends in this fails.
 std::string failingRenameTarget;
 
-int renameFailingInto(const char *from, const char *to, unsigned int flags)
+int renameFailingInto(int fromFolder, const char *from, int toFolder, const char *to,
+                      unsigned int flags)
 {
     if (std::string_view(to).ends_with(failingRenameTarget)) {
         errno = EIO;
         return -1;
     }
-    return PosixCalls::system().rename(from, to, flags);
+    return PosixCalls::system().rename(fromFolder, from, toFolder, to, flags);
 }
 
 // A swap whose every way into 1.jpg fails: the set-aside content can reach neither its

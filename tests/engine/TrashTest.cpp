@@ -80,34 +80,35 @@ int closeReportsLateError(int fd)
     return -1;
 }
 
-int mkdirRefused(const char *, mode_t)
+int mkdirRefused(int, const char *, mode_t)
 {
     errno = EACCES;
     return -1;
 }
 
-int openInfoFails(const char *path, int flags, mode_t mode)
+int openInfoFails(int folder, const char *path, int flags, mode_t mode)
 {
     if (std::string_view(path).ends_with(TrashInfoSuffix)) {
         errno = ENOSPC;
         return -1;
     }
-    return PosixCalls::system().open(path, flags, mode);
+    return PosixCalls::system().open(folder, path, flags, mode);
 }
 
-int renameAcrossVolumes(const char *, const char *, unsigned int)
+int renameAcrossVolumes(int, const char *, int, const char *, unsigned int)
 {
     errno = EXDEV;
     return -1;
 }
 
-int renameRefused(const char *, const char *, unsigned int)
+int renameRefused(int, const char *, int, const char *, unsigned int)
 {
     errno = EINVAL;
     return -1;
 }
 
-int renameWithoutNoReplace(const char *from, const char *to, unsigned int flags)
+int renameWithoutNoReplace(int fromFolder, const char *from, int toFolder, const char *to,
+                           unsigned int flags)
 {
     if (flags != 0) {
         errno = EINVAL;

@@ -119,13 +119,13 @@ TEST(TrashOnVolumes, AValidSharedTrashIsPreferred)
     });
 }
 
-int mkdirRefusedInSharedTrash(const char *path, mode_t mode)
+int mkdirRefusedInSharedTrash(int folder, const char *path, mode_t mode)
 {
     if (std::string_view(path).find("/.Trash/") != std::string_view::npos) {
         errno = EACCES;
         return -1;
     }
-    return ::mkdir(path, mode);
+    return ::mkdirat(folder, path, mode);
 }
 
 // A shared .Trash that fails its checks is never written to: the volume's .Trash-$uid
@@ -137,7 +137,7 @@ TEST(TrashOnVolumes, AnUnsafeSharedTrashIsSkipped)
         {
             const char *name;
             void (*prepare)(const std::string &volume);
-            int (*mkdir)(const char *, mode_t) = ::mkdir;
+            int (*mkdir)(int, const char *, mode_t) = ::mkdirat;
         };
         const Case cases[] = {
             {"no sticky bit",
@@ -290,7 +290,7 @@ TEST(TrashOnVolumes, ABindMountOfTheHomeVolumeUsesItsOwnTrash)
     });
 }
 
-int mkdirReadOnly(const char *, mode_t)
+int mkdirReadOnly(int, const char *, mode_t)
 {
     errno = EROFS;
     return -1;
