@@ -477,7 +477,11 @@ std::optional<UndoOffer> NewestUndo()
     RunHistoryRecord record;
     if (history.empty() || history.newest(record) != 0)
         return std::nullopt;
-    return UndoOffer{!record.deleteSource, record.files.size()};
+    const auto sourceFolder = record.files.empty()
+                                  ? record.destFolder
+                                  : std::string(folderPrefix(record.files.front().source));
+    return UndoOffer{!record.deleteSource, record.files.size(), sourceFolder, record.destFolder,
+                     record.endedNs};
 }
 
 UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &calls)

@@ -6,15 +6,29 @@
 #include "engine/system/PosixCalls.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The newest run that can be taken back: whether it copied or moved, and how many files.
+// The newest run that can be taken back: whether it copied or moved, how many files, the
+// folder they came from and the one they went to (each ending in "/"; the same for a rename in
+// place), and when the run ended.
 struct UndoOffer
 {
     bool copied = false;
     std::size_t files = 0;
+    std::string sourceFolder;
+    std::string destFolder;
+    std::int64_t endedNs = 0; // wall clock, nanoseconds since the epoch
+};
+
+// A file the run replaced that stays in the Trash: the name it would have taken back, and why
+// (EEXIST: the name is taken).
+struct RestoreFailure
+{
+    std::string path;
+    int error = 0;
 };
 
 // What an undo did: of how many files, and the paths of those that stayed where they were
@@ -23,6 +37,11 @@ struct UndoReport
 {
     std::size_t files = 0;
     std::vector<std::string> stayed;
+    // Of stayed, those whose old name another file has taken since the run; the others were
+    // changed or moved away since.
+    std::vector<std::string> nameTaken;
+    // The files the run replaced that could not come back from the Trash.
+    std::vector<RestoreFailure> notRestored;
 };
 
 class PosixFileSystem;
