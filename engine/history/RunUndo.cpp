@@ -8,6 +8,7 @@
 #include "engine/journal/RunJournal.h"
 #include "engine/journal/RunRecord.h"
 #include "engine/plan/RunPlan.h"
+#include "engine/recovery/HiddenFiles.h"
 #include "engine/recovery/RunRecovery.h"
 #include "engine/run/FolderLock.h"
 #include "engine/run/PlanInterpreter.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -109,7 +111,10 @@ public:
         }
         moveBack(moving);
         restoreReplaced();
-        return {m_history.files.size(), m_stayed};
+        UndoReport report;
+        report.files = m_history.files.size();
+        report.stayed = m_stayed;
+        return report;
     }
 
     bool complete() const { return m_complete; }
@@ -450,7 +455,9 @@ UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJourna
     finished = false;
     if (!inPlace(history, fs)) {
         journal.keep();
-        return {history.files.size(), {}};
+        UndoReport away;
+        away.files = history.files.size();
+        return away;
     }
     placeIdentities(history, fs);
     Undo undo(history, fs, resumed);
@@ -466,6 +473,56 @@ UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJourna
     }
     journal.keep();
     return report;
+}
+
+// The id an undo's hidden names carry, from the undo journal's name.
+std::string undoIdOfJournal(const std::string &path)
+{
+    constexpr std::string_view prefix = "undo-";
+    const auto name = baseName(path);
+    const auto id = name.substr(prefix.size(), name.find('.') - prefix.size());
+    return IsRunId(id) ? undoRunId(std::string(id)) : std::string();
+}
+
+// An undo cut off, done again from the record its journal holds; nothing for the journal of
+// an undo that lives.
+std::optional<RecoveredRun> recoverUndo(const std::string &path, const PosixCalls &calls)
+{
+    PosixFileSystem fs(calls);
+    RunJournal journal(calls, JournalKind::Undo);
+    std::string text;
+    RunHistoryRecord record;
+    RecoveredRun recovered;
+    recovered.undo = true;
+    const int error = journal.adopt(path, text);
+    if (error == EWOULDBLOCK || error == ENOENT)
+        return std::nullopt;
+    if (error && !JournalRefusable(error)) {
+        recovered.end = RecoveredRun::End::Waiting;
+        return recovered;
+    }
+    if (error || !DecodeHistoryRecord(text, record) ||
+        !HistoryRecordFault(record, trashPlaces(fs)).empty() ||
+        baseName(path) != "undo-" + record.runId + ".journal") {
+        journal.keep();
+        recovered.end = RefuseJournal(calls, path) == 0 ? RecoveredRun::End::Refused
+                                                        : RecoveredRun::End::Waiting;
+        if (recovered.end == RecoveredRun::End::Refused)
+            recovered.rescued =
+                BringHiddenFilesToLight(calls, fs, RunJournalFolder(), undoIdOfJournal(path));
+        return recovered;
+    }
+    recovered.copied = !record.deleteSource;
+    recovered.files = record.files.size();
+    recovered.sourceFolder = record.files.empty()
+                                 ? record.destFolder
+                                 : std::string(folderPrefix(record.files.front().source));
+    recovered.destFolder = record.destFolder;
+    bool done = false;
+    auto report = undoRecorded(std::move(record), fs, journal, {}, true, done);
+    recovered.stayed = std::move(report.stayed);
+    recovered.end = done ? RecoveredRun::End::Finished : RecoveredRun::End::Waiting;
+    return recovered;
 }
 
 } // namespace
@@ -498,12 +555,14 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &c
     auto changed = firmIdentities(record, fs);
     // A volume of the run is away: every file stays, and the run is kept to take back later.
     if (!changed) {
-        UndoReport away{files, {}};
+        UndoReport away;
+        away.files = files;
         for (auto &file : record.files)
             away.stayed.push_back(std::move(file.target));
         return away;
     }
-    UndoReport report{files, {}};
+    UndoReport report;
+    report.files = files;
     if (!record.files.empty()) {
         RunJournal journal(fs.calls(), JournalKind::Undo);
         if (const int error =
@@ -520,8 +579,8 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &c
     return report;
 }
 
-void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
-                      PosixFileSystem &fs)
+int KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
+                     PosixFileSystem &fs)
 {
     RunHistoryRecord history;
     history.runId = record.runId;
@@ -547,14 +606,19 @@ void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &re
         if (!u.error && u.position < done.size() && done[u.position])
             history.trashed.push_back({u.position, u.entry});
     }
+    if (history.empty())
+        return 0;
     if (history.endedNs <= 0)
-        return;
+        return EINVAL;
     RunHistory kept(fs.calls(), trashPlaces(fs));
-    (void)kept.saveOwn(history);
+    // Kept already by the try that was cut off after saving it.
+    if (const int error = kept.saveOwn(history); error && error != EEXIST)
+        return error;
     awaitClockTick(fs.calls(), history.endedNs);
+    return 0;
 }
 
-int RecoverCutOffUndos(const PosixCalls &calls)
+int RecoverCutOffUndos(const PosixCalls &calls, std::vector<RecoveredRun> *recovered)
 {
     const auto folder = RunJournalFolder();
     if (folder.empty())
@@ -563,30 +627,20 @@ int RecoverCutOffUndos(const PosixCalls &calls)
     for (const auto &partial : files.partial) {
         RunJournal journal(calls, JournalKind::Undo);
         std::string text;
-        if (journal.adopt(partial, text) == 0)
+        const int error = journal.adopt(partial, text);
+        if (error == 0)
             (void)journal.remove();
+        else if (JournalRefusable(error))
+            (void)RefuseJournal(calls, partial);
     }
     int finished = 0;
     for (const auto &path : files.complete) {
-        PosixFileSystem fs(calls);
-        RunJournal journal(calls, JournalKind::Undo);
-        std::string text;
-        RunHistoryRecord record;
-        if (const int error = journal.adopt(path, text)) {
-            if (JournalRefusable(error))
-                (void)RefuseJournal(calls, path);
+        const auto report = recoverUndo(path, calls);
+        if (!report)
             continue;
-        }
-        if (!DecodeHistoryRecord(text, record) ||
-            !HistoryRecordFault(record, trashPlaces(fs)).empty() ||
-            baseName(path) != "undo-" + record.runId + ".journal") {
-            journal.keep();
-            (void)RefuseJournal(calls, path);
-            continue;
-        }
-        bool done = false;
-        (void)undoRecorded(std::move(record), fs, journal, {}, true, done);
-        finished += done ? 1 : 0;
+        finished += report->end == RecoveredRun::End::Finished ? 1 : 0;
+        if (recovered)
+            recovered->push_back(std::move(*report));
     }
     return finished;
 }

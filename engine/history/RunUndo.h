@@ -45,6 +45,7 @@ struct UndoReport
 };
 
 class PosixFileSystem;
+struct RecoveredRun;
 struct RunRecord;
 
 // Nothing when no run is kept to take back. Reads only the newest record.
@@ -58,10 +59,12 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress = {},
                          const PosixCalls &calls = PosixCalls::system());
 
 // Keeps what an ended run did, for a later undo: each file it took to its target with the
-// identity the file has there now, and the unrelated files it sent to the Trash.
-void KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
-                      PosixFileSystem &fs);
+// identity the file has there now, and the unrelated files it sent to the Trash. 0 when it is
+// kept (or did nothing to take back), else why it cannot be undone.
+[[nodiscard]] int KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
+                                   PosixFileSystem &fs);
 
 // Finishes the undos that were cut off, from the records their journals hold; returns how
-// many were finished.
-int RecoverCutOffUndos(const PosixCalls &calls = PosixCalls::system());
+// many were finished, and adds what became of each to recovered where given.
+int RecoverCutOffUndos(const PosixCalls &calls = PosixCalls::system(),
+                       std::vector<RecoveredRun> *recovered = nullptr);

@@ -5,6 +5,7 @@
 #include "core/Path.h"
 #include "engine/journal/RunRecordCheck.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::string_view journalSuffix = ".journal";
 constexpr std::string_view partialSuffix = ".part";
+constexpr std::string_view stagedSuffix = ".staged";
 
 std::string_view journalPrefix(JournalKind kind)
 {
@@ -165,10 +167,68 @@ int RefuseJournal(const PosixCalls &calls, const std::string &path)
     return SetAside(calls, folder.fd(), std::string(baseName(path)));
 }
 
+// Beside the journal, under its name with the suffix changed.
+std::string RunJournal::stagedName() const
+{
+    return m_name.substr(0, m_name.size() - journalSuffix.size()) + std::string(stagedSuffix);
+}
+
+int RunJournal::recordStaged(const std::string &text)
+{
+    if (m_fd < 0)
+        return EBADF;
+    const int at = m_folder.fd();
+    const auto name = stagedName();
+    const auto partial = "." + name + std::string(partialSuffix);
+    const int fd = m_calls.open(at, partial.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int error = WriteAll(m_calls, fd, text.data(), text.size());
+    if (!error && m_calls.fdatasync(fd) != 0)
+        error = errno;
+    if (m_calls.close(fd) != 0 && !error)
+        error = errno;
+    if (!error && m_calls.rename(at, partial.c_str(), at, name.c_str(), RENAME_NOREPLACE) != 0)
+        error = errno;
+    if (error) {
+        m_calls.unlink(at, partial.c_str());
+        return error;
+    }
+    return m_calls.fsync(at) == 0 ? 0 : errno;
+}
+
+int RunJournal::readStaged(std::string &text)
+{
+    text.clear();
+    if (m_fd < 0)
+        return EBADF;
+    int fd = -1;
+    if (const int error = OpenRecordFile(m_calls, m_folder.fd(), stagedName(), O_RDONLY, fd))
+        return error;
+    const int error = ReadRecordFile(m_calls, fd, text);
+    m_calls.close(fd);
+    return error;
+}
+
+int RemoveJournalFile(const PosixCalls &calls, const std::string &path)
+{
+    FileHandle folder;
+    if (const int error = OpenStateFolder(calls, std::string(folderOf(path)), false, folder))
+        return error;
+    return calls.unlink(folder.fd(), std::string(baseName(path)).c_str()) == 0 ? 0 : errno;
+}
+
 int RunJournal::remove()
 {
     if (m_fd < 0)
         return 0;
+    // The staged copies' record goes first: a journal never lacks one it had while it lives.
+    if (m_calls.unlink(m_folder.fd(), stagedName().c_str()) != 0 && errno != ENOENT) {
+        const int error = errno;
+        close();
+        return error;
+    }
     const int error =
         m_calls.unlink(m_folder.fd(), m_name.c_str()) == 0 || errno == ENOENT ? 0 : errno;
     close();
@@ -181,11 +241,21 @@ JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder,
     FileHandle state;
     if (OpenStateFolder(calls, folder, false, state) != 0)
         return files;
+    std::vector<std::string> journalIds, stagedNames;
     ForEachEntry(calls, state.fd(), [&](std::string_view name) {
-        if (!runIdOf(name, journalPrefix(kind), journalSuffix).empty())
+        if (const auto id = runIdOf(name, journalPrefix(kind), journalSuffix); !id.empty()) {
             files.complete.push_back(folder + "/" + std::string(name));
-        else if (!runIdOf(name, partialPrefix(kind), partialSuffix).empty())
+            journalIds.emplace_back(id);
+        } else if (!runIdOf(name, partialPrefix(kind), partialSuffix).empty()) {
             files.partial.push_back(folder + "/" + std::string(name));
+        } else if (!runIdOf(name, journalPrefix(kind), stagedSuffix).empty()) {
+            stagedNames.emplace_back(name);
+        }
     });
+    for (const auto &name : stagedNames) {
+        const auto id = runIdOf(name, journalPrefix(kind), stagedSuffix);
+        if (std::find(journalIds.begin(), journalIds.end(), id) == journalIds.end())
+            files.staged.push_back(folder + "/" + name);
+    }
     return files;
 }

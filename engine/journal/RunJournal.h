@@ -36,7 +36,12 @@ public:
     // Takes over a journal left by a run that died. EWOULDBLOCK when a live process holds
     // it, ENOENT when it has gone meanwhile; see JournalRefusable for the files to set aside.
     [[nodiscard]] int adopt(const std::string &path, std::string &text);
-    // Removes the journal; its lock goes with it.
+    // Records durably, beside the journal, the copies a run wrote ahead of its renames (see
+    // StagedCopies), before the first of them takes its name.
+    [[nodiscard]] int recordStaged(const std::string &text);
+    // The record of an adopted journal's staged copies: ENOENT where none was made.
+    [[nodiscard]] int readStaged(std::string &text);
+    // Removes the journal, and the record of its staged copies; its lock goes with it.
     [[nodiscard]] int remove();
     // Lets go of the journal, leaving it for the next start.
     void keep() { close(); }
@@ -44,6 +49,7 @@ public:
 
 private:
     void close();
+    std::string stagedName() const;
 
     PosixCalls m_calls;
     JournalKind m_kind;
@@ -68,6 +74,8 @@ inline constexpr long long MaxJournalSize = 1LL << 30;
 bool JournalRefusable(int error);
 // Renames the journal at path aside (".refused" appended), never to be acted on.
 int RefuseJournal(const PosixCalls &calls, const std::string &path);
+// Removes a file of the journal folder that outlived its journal.
+int RemoveJournalFile(const PosixCalls &calls, const std::string &path);
 
 // The journals in folder, and the hidden ones of runs that died while writing theirs; only
 // names that carry a run id of the form runs make.
@@ -75,6 +83,7 @@ struct JournalFiles
 {
     std::vector<std::string> complete;
     std::vector<std::string> partial;
+    std::vector<std::string> staged; // records of staged copies whose journal has gone
 };
 JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder,
                              JournalKind kind = JournalKind::Run);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/plan/BatchSettings.h"
+#include "engine/journal/StagedCopies.h"
 #include "engine/plan/RunPlan.h"
 #include "engine/system/FileIdentity.h"
 #include "engine/trash/Trash.h"
@@ -43,6 +44,9 @@ struct RunRecord
     std::vector<FileIdentity> sourceIds; // as found before the run; no file where missing
     std::vector<UnrelatedFile> unrelated;
     RunPlan plan;
+    // The copies written ahead of the renames, by position: recorded beside the journal once
+    // they are flushed, never in its text.
+    std::vector<StagedCopy> staged;
 };
 
 inline constexpr int RunRecordVersion = 3;

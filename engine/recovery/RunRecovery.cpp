@@ -8,6 +8,8 @@
 #include "engine/journal/RunJournal.h"
 #include "engine/journal/RunRecord.h"
 #include "engine/journal/RunRecordCheck.h"
+#include "engine/recovery/HiddenFiles.h"
+#include "engine/run/ContentCheck.h"
 #include "engine/run/FolderLock.h"
 #include "engine/run/PlanInterpreter.h"
 #include "engine/run/PosixFileSystem.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,7 +43,9 @@ public:
     bool complete() const { return m_complete; }
 
     // Whether the target holds what the run put there: the moved file itself (or, across
-    // volumes, its copy), or in copy mode a file that was not there before.
+    // volumes, its copy), or in copy mode a file that was not there before. A copy written
+    // ahead is known by the identity recorded for it, and is not at the target while it
+    // still bears its temporary name.
     bool atTarget(std::size_t i, int guard) override
     {
         if (!m_record.sourceIds[i].exists() || unrelatedAtTarget(i))
@@ -48,8 +53,14 @@ public:
         const auto &target = m_record.targets[i];
         const auto now = look(target);
         m_lastTarget = {i, now};
+        if (const auto *copy = stagedCopy(i)) {
+            const auto temp = RunTempPath(m_record, i);
+            return same(now, copy->identity, target) && !same(look(temp), copy->identity, temp);
+        }
         if (m_move)
-            return same(now, m_record.sourceIds[i], target);
+            return same(now, m_record.sourceIds[i], target) &&
+                   (now.device == m_record.sourceIds[i].device ||
+                    !look(RunTempPath(m_record, i)).exists());
         if (!now.exists())
             return false;
         if (const auto *u = unrelated(i); u && same(now, u->identity, target))
@@ -101,7 +112,7 @@ public:
         Staging staging{RunTempName(m_record, i)};
         if (!m_record.sourceIds[i].exists())
             return staging;
-        note(m_fs.remove(staging.temp()));
+        settleTemp(i, staging.temp());
         const auto *u = unrelated(i);
         if (u && !u->error && unrelatedAtTarget(i))
             staging.trash = &u->entry;
@@ -124,6 +135,31 @@ public:
 
 private:
     enum Settled : char { Unsettled, Away, AtTarget };
+
+    const StagedCopy *stagedCopy(std::size_t i) const
+    {
+        const auto it = std::lower_bound(
+            m_record.staged.begin(), m_record.staged.end(), i,
+            [](const StagedCopy &copy, std::size_t position) { return copy.position < position; });
+        return it != m_record.staged.end() && it->position == i ? &*it : nullptr;
+    }
+
+    // Whatever bears the position's temporary goes only where it is the run's own copy (as
+    // recorded, or the start of the source's bytes): anything else is brought to a visible name.
+    void settleTemp(std::size_t i, const std::string &temp)
+    {
+        const auto held = look(temp);
+        if (!held.exists())
+            return;
+        const auto *copy = stagedCopy(i);
+        const auto &source = m_record.sources[i];
+        if ((copy && same(held, copy->identity, temp)) ||
+            (same(look(source), m_record.sourceIds[i], source) &&
+             HoldsStartOf(m_fs.calls(), temp, source)))
+            note(m_fs.remove(temp));
+        else
+            note(MoveToVisibleName(m_fs, temp, m_record.targets[i]));
+    }
 
     FileIdentity look(const std::string &path)
     {
@@ -228,15 +264,20 @@ private:
     std::pair<std::size_t, FileIdentity> m_lastTarget{SIZE_MAX, {}};
 };
 
+enum class JournalRead { Read, Live, Refused, Unread };
+
 // A journal that is not whole, or not a run's, is set aside for a person and never acted on.
-bool readJournal(PosixFileSystem &fs, RunJournal &journal, const std::string &path,
-                 RunRecord &record)
+JournalRead readJournal(PosixFileSystem &fs, RunJournal &journal, const std::string &path,
+                        RunRecord &record)
 {
     std::string text;
     if (const int error = journal.adopt(path, text)) {
-        if (JournalRefusable(error))
-            (void)RefuseJournal(fs.calls(), path);
-        return false;
+        // Held by a run that lives, or ended meanwhile.
+        if (error == EWOULDBLOCK || error == ENOENT)
+            return JournalRead::Live;
+        if (JournalRefusable(error) && RefuseJournal(fs.calls(), path) == 0)
+            return JournalRead::Refused;
+        return JournalRead::Unread;
     }
     const TrashPlaces trash{fs.trash().homeTrash(), unsigned(::geteuid())};
     if (DecodeRunRecord(text, record) && RunRecordFault(record, trash).empty() &&
@@ -245,25 +286,48 @@ bool readJournal(PosixFileSystem &fs, RunJournal &journal, const std::string &pa
             return u.error ||
                    TrashAtVolumeTop(u.entry, record.targets[u.position], fs.calls(), trash);
         }))
-        return true;
-    (void)RefuseJournal(fs.calls(), path);
+        return JournalRead::Read;
     journal.keep();
-    return false;
+    return RefuseJournal(fs.calls(), path) == 0 ? JournalRead::Refused : JournalRead::Unread;
+}
+
+std::string sourceFolderOf(const RunRecord &record)
+{
+    return record.sources.empty() ? record.destFolder
+                                  : std::string(folderPrefix(record.sources.front()));
 }
 
 // A journal folder holds only a handful of journals; each is finished on its own.
-bool recoverJournal(const std::string &path, const PosixCalls &calls)
+// Nothing for the journal of a run that lives.
+std::optional<RecoveredRun> recoverJournal(const std::string &path, const PosixCalls &calls)
 {
     PosixFileSystem fs(calls);
-    // A run finished at start-up is no run the user saw end: it is not kept for an undo.
-    PosixRunSession session(fs, false);
+    PosixRunSession session(fs);
     RunRecord record;
-    if (!readJournal(fs, session.journal(), path, record))
-        return false;
+    RecoveredRun recovered;
+    switch (readJournal(fs, session.journal(), path, record)) {
+    case JournalRead::Read:
+        break;
+    case JournalRead::Live:
+        return std::nullopt;
+    case JournalRead::Refused:
+        recovered.end = RecoveredRun::End::Refused;
+        return recovered;
+    case JournalRead::Unread:
+        recovered.end = RecoveredRun::End::Waiting;
+        return recovered;
+    }
+    if (std::string staged; session.journal().readStaged(staged) == 0)
+        (void)DecodeStagedCopies(staged, record.sources.size(), record.staged);
+    recovered.copied = !record.deleteSource;
+    recovered.files = record.sources.size();
+    recovered.sourceFolder = sourceFolderOf(record);
+    recovered.destFolder = record.destFolder;
     // A volume that is away keeps its journal for a later start.
     if (!PlaceVolumes(record, calls)) {
         session.journal().keep();
-        return false;
+        recovered.end = RecoveredRun::End::Waiting;
+        return recovered;
     }
     bool complete = false;
     const auto results = ResumeRecordedRun(record, fs, complete);
@@ -273,7 +337,14 @@ bool recoverJournal(const std::string &path, const PosixCalls &calls)
     // the journal does.
     if (complete)
         RunHistory(calls, {}).discardPartial(record.runId);
-    return session.finish(record, results).empty() && complete;
+    const bool late = !session.finish(record, results).empty();
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i].outcome == FileOutcome::Failed)
+            recovered.stayed.push_back(record.sources[i]);
+    }
+    recovered.end = complete && !late ? RecoveredRun::End::Finished : RecoveredRun::End::Waiting;
+    recovered.undoError = session.undoError();
+    return recovered;
 }
 
 } // namespace
@@ -300,6 +371,8 @@ bool PlaceVolumes(RunRecord &record, const PosixCalls &calls)
     std::for_each(record.sourceIds.begin(), record.sourceIds.end(), move);
     for (auto &u : record.unrelated)
         move(u.identity);
+    for (auto &copy : record.staged)
+        move(copy.identity);
     return true;
 }
 
@@ -337,7 +410,22 @@ bool RecoverRun(const RunRecord &record, PosixFileSystem &fs)
     return complete;
 }
 
-int RecoverCutOffRuns(const PosixCalls &calls)
+namespace {
+
+// The run id a journal's name carries.
+std::string runIdOfJournal(const std::string &path)
+{
+    const auto name = baseName(path);
+    const auto dash = name.find('-');
+    const auto dot = name.find('.', dash);
+    return dash == std::string_view::npos || dot == std::string_view::npos
+               ? std::string()
+               : std::string(name.substr(dash + 1, dot - dash - 1));
+}
+
+} // namespace
+
+int RecoverCutOffRuns(const PosixCalls &calls, std::vector<RecoveredRun> *recovered)
 {
     const auto folder = RunJournalFolder();
     if (folder.empty())
@@ -354,10 +442,24 @@ int RecoverCutOffRuns(const PosixCalls &calls)
         else if (JournalRefusable(error))
             (void)RefuseJournal(calls, partial);
     }
+    for (const auto &stray : files.staged)
+        (void)RemoveJournalFile(calls, stray);
     int finished = 0;
-    for (const auto &path : files.complete)
-        finished += recoverJournal(path, calls) ? 1 : 0;
-    finished += RecoverCutOffUndos(calls);
+    std::vector<RecoveredRun> runs;
+    for (const auto &path : files.complete) {
+        auto run = recoverJournal(path, calls);
+        if (!run)
+            continue;
+        if (run->end == RecoveredRun::End::Refused) {
+            PosixFileSystem fs(calls);
+            run->rescued = BringHiddenFilesToLight(calls, fs, folder, runIdOfJournal(path));
+        }
+        finished += run->end == RecoveredRun::End::Finished ? 1 : 0;
+        runs.push_back(std::move(*run));
+    }
+    finished += RecoverCutOffUndos(calls, &runs);
     RemoveStaleFolderLocks(calls, folder);
+    if (recovered)
+        *recovered = std::move(runs);
     return finished;
 }

@@ -13,13 +13,37 @@ class PosixFileSystem;
 struct RunRecord;
 struct TrashEntry;
 
+// What a start-up did with a run, or an undo, that was cut off.
+struct RecoveredRun
+{
+    enum class End {
+        Finished, // nothing is left for a later start
+        Waiting,  // its journal stays for a later start: a volume is away, or a look failed
+        Refused,  // its journal could not be read whole, or not trusted: set aside
+    };
+
+    End end = End::Finished;
+    bool undo = false;   // an undo of a run, rather than a run
+    bool copied = false; // a copy (an undo: of a copy), rather than a move
+    std::size_t files = 0;
+    std::string sourceFolder; // each ending in "/"; empty where the journal was refused
+    std::string destFolder;
+    std::vector<std::string> stayed;  // files that stayed where they were
+    std::vector<std::string> rescued; // Refused: the run's hidden files, under visible names now
+    int undoError = 0;                // Finished run: why it cannot be undone, 0 when it is kept
+};
+
 // Finishes the runs that were cut off (their journals are left in the journal folder and
 // nobody holds their locks): every file that is still the file the run recorded goes where
 // the run meant to send it, a set-aside file reaches its target, its old name or a visible
 // name beside them, partial temporaries go, and unrelated files bound for the Trash reach it.
-// A journal whose run cannot be finished now (a volume not mounted, no rights) stays for the
-// next start. Asks and shows nothing; returns how many runs were finished.
-int RecoverCutOffRuns(const PosixCalls &calls = PosixCalls::system());
+// A run finished so is kept for an undo like any other. A journal whose run cannot be finished
+// now (a volume not mounted, no rights) stays for the next start; one that cannot be read or
+// trusted is set aside, and the files its run left under hidden names are brought to visible
+// names. Asks and shows nothing; returns how many runs were finished, and what became of each
+// in recovered where given.
+int RecoverCutOffRuns(const PosixCalls &calls = PosixCalls::system(),
+                      std::vector<RecoveredRun> *recovered = nullptr);
 
 // Finishes one recorded run on fs; false when something is left for a later try.
 bool RecoverRun(const RunRecord &record, PosixFileSystem &fs);

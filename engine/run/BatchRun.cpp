@@ -8,7 +8,6 @@
 #include "engine/plan/BatchPlan.h"
 #include "engine/plan/RunPlan.h"
 #include "engine/plan/TempName.h"
-#include "engine/recovery/RunRecovery.h"
 #include "engine/run/FileSystem.h"
 #include "engine/run/PlanInterpreter.h"
 #include "engine/run/PosixFileSystem.h"
@@ -95,18 +94,21 @@ RunNotRecorded::RunNotRecorded(int errorCode)
 
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  std::vector<std::string> SourcePaths,
-                                 const ProgressCallback &onProgress)
+                                 const ProgressCallback &onProgress, int *undoError)
 {
     PosixFileSystem fs;
-    return RunBatch(Settings, std::move(SourcePaths), fs, onProgress);
+    return RunBatch(Settings, std::move(SourcePaths), fs, onProgress, undoError);
 }
 
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  std::vector<std::string> SourcePaths, PosixFileSystem &fs,
-                                 const ProgressCallback &onProgress)
+                                 const ProgressCallback &onProgress, int *undoError)
 {
     PosixRunSession session(fs);
-    return RunBatch(Settings, std::move(SourcePaths), fs, session, onProgress);
+    auto results = RunBatch(Settings, std::move(SourcePaths), fs, session, onProgress);
+    if (undoError)
+        *undoError = session.undoError();
+    return results;
 }
 
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,

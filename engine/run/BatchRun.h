@@ -39,14 +39,16 @@ private:
 
 // Moves or copies SourcePaths[k] to DestFolder + MakeNewFileName(Rule, Start + k, ...).
 // Throws RunNotRecorded when the run's journal cannot be written. The run keeps the list: a
-// caller that needs it no more hands it over rather than have it copied.
+// caller that needs it no more hands it over rather than have it copied. undoError, where
+// given, is set to why the ended run cannot be undone (0 when it is kept or did nothing): that
+// never holds the run back.
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  std::vector<std::string> SourcePaths,
-                                 const ProgressCallback &onProgress = {});
+                                 const ProgressCallback &onProgress = {}, int *undoError = nullptr);
 // On fs, in a session of its own.
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  std::vector<std::string> SourcePaths, PosixFileSystem &fs,
-                                 const ProgressCallback &onProgress = {});
+                                 const ProgressCallback &onProgress = {}, int *undoError = nullptr);
 // On any file system, in the given session (a plain RunSession keeps no journal, no locks).
 std::vector<FileResult> RunBatch(const TBatchSettings &Settings,
                                  std::vector<std::string> SourcePaths, FileSystem &fs,

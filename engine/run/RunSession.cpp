@@ -62,8 +62,24 @@ void PosixRunSession::stage(const RunRecord &record)
     }
     // One flush of the destination's volume instead of one per file; failing, the copies are
     // made again one by one, each flushed on its own.
-    if (written && flushVolumes({record.destFolder}) != 0)
+    if (written && (flushVolumes({record.destFolder}) != 0 || recordStaged(record) != 0))
         dropStaged(record);
+}
+
+// What each copy written ahead is, recorded before any takes its name: a recovery takes a file
+// at a target for the run's copy only by it.
+int PosixRunSession::recordStaged(const RunRecord &record)
+{
+    std::vector<StagedCopy> copies;
+    for (std::size_t i = 0; i < m_staged.size(); ++i) {
+        if (!m_staged[i])
+            continue;
+        StagedCopy copy{i, {}};
+        if (const int error = m_fs.identify(RunTempPath(record, i), copy.identity))
+            return error;
+        copies.push_back(copy);
+    }
+    return m_journal.active() ? m_journal.recordStaged(EncodeStagedCopies(copies)) : 0;
 }
 
 bool PosixRunSession::staged(std::size_t position) const
@@ -75,7 +91,8 @@ int PosixRunSession::flushVolumes(const std::set<std::string> &folders)
 {
     std::set<dev_t> flushed;
     for (const auto &folder : folders) {
-        const int fd = m_calls.open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        const int fd =
+            m_calls.open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         if (fd < 0)
             return errno;
         struct stat st;
@@ -134,7 +151,7 @@ std::vector<LateFailure> PosixRunSession::finish(const RunRecord &record,
     // Kept before the journal goes: a cut in between finishes the run again at the next
     // start, which keeps it once more (the history keeps a run once).
     if (m_keepsHistory && !flushError && m_journal.active())
-        KeepRunInHistory(record, results, m_fs);
+        m_undoError = KeepRunInHistory(record, results, m_fs);
     if (flushError || m_journal.remove() != 0)
         m_journal.keep();
     m_locks.release();

@@ -42,6 +42,8 @@ public:
     {
         return {};
     }
+    // Once finished: why the run cannot be undone, 0 when it is kept or did nothing.
+    virtual int undoError() const { return 0; }
 };
 
 // A run's session on a POSIX system, over the file system that carries out its operations.
@@ -57,12 +59,14 @@ public:
     bool staged(std::size_t position) const override;
     std::vector<LateFailure> finish(const RunRecord &record,
                                     const std::vector<FileResult> &results) override;
+    int undoError() const override { return m_undoError; }
 
     // For a recovery, which adopts the journal of a run that died instead of writing one.
     RunJournal &journal() { return m_journal; }
 
 private:
     int flushVolumes(const std::set<std::string> &folders);
+    int recordStaged(const RunRecord &record);
     void dropStaged(const RunRecord &record);
 
     PosixFileSystem &m_fs;
@@ -71,4 +75,5 @@ private:
     FolderLocks m_locks;
     std::vector<char> m_staged;
     bool m_keepsHistory;
+    int m_undoError = 0;
 };

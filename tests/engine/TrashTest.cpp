@@ -114,7 +114,7 @@ int renameWithoutNoReplace(int fromFolder, const char *from, int toFolder, const
         errno = EINVAL;
         return -1;
     }
-    return std::rename(from, to) == 0 ? 0 : -1;
+    return ::renameat(fromFolder, from, toFolder, to);
 }
 
 int statxFails(int, const char *, int, unsigned int, struct statx *)
