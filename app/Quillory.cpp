@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <exception>
 #include <optional>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
@@ -22,8 +23,9 @@ int main(int argc, char *argv[])
         return *exitCode;
     // A run that was cut off is finished before any list shows the folders it left behind;
     // whatever stops that leaves the journal for the next start, and this one goes on.
+    std::vector<RecoveredRun> recovered;
     try {
-        RecoverCutOffRuns();
+        RecoverCutOffRuns(PosixCalls::system(), &recovered);
     } catch (const std::exception &) {
     }
     std::optional<QuilloryApplication> application;
@@ -38,13 +40,17 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLORY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.quillory"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/quillory.svg")));
-    return runStartUpGuarded([&app, &commandLine] {
+    return runStartUpGuarded([&app, &commandLine, &recovered] {
         applyXPTheme(QString::fromStdString(commandLine.style));
         // The main window comes first; the help window waits hidden until "Помощь" shows it.
         TForm1 form1;
         TForm2 form2;
         form1.setHelpWindow(&form2);
         form1.show();
+        // Told once the window stands, so that the box has it to belong to.
+        QMetaObject::invokeMethod(
+            &form1, [&form1, &recovered] { runHandler([&] { form1.reportRecovery(recovered); }); },
+            Qt::QueuedConnection);
         return app.exec();
     });
 }

@@ -19,9 +19,18 @@ struct UndoItem
 
 UndoItem undoItem(const std::optional<UndoOffer> &offer);
 
-// The question asked before an undo.
+// The question asked before an undo: what it takes back, from which folder to which, and when
+// the run ended (as the desktop shows times).
 QString undoQuestion(const UndoOffer &offer);
 
-// The report of an undo that left files: how many of how many, then the first names, one a
-// line. Empty when every file went back.
+// The report of an undo that left files: how many of how many and why, then the first names,
+// one a line. Empty when every file went back.
 QString undoStayedText(const UndoReport &report);
+
+// Said after a run that cannot be kept for an undo; error is why.
+QString runNotKeptText(bool copied, int error);
+
+// A folder as the texts show it: its path without the closing "/", names made visible.
+QString shownFolder(const std::string &folder);
+// The first names of paths, one a line after a line break each.
+QString shownNames(const std::vector<std::string> &paths);

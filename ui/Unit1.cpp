@@ -18,6 +18,7 @@
 #include "core/Path.h"
 #include "core/Version.h"
 #include "engine/history/RunUndo.h"
+#include "ui/RecoveryTexts.h"
 #include "ui/SystemFileNames.h"
 #include "ui/UndoTexts.h"
 #include "ui/WindowLook.h"
@@ -403,12 +404,19 @@ void TForm1::But_StartClick()
     if (!askAboutSystemFiles())
         return;
 
-    const QPointer<QWidget> focused = focusWidget();
-    const BusyCursor busy(true);
-    beginRun();
-    const auto end = qScopeGuard([this, focused] { endRun(focused); });
-    runBatch(batchSettings());
-    rereadLists();
+    const TBatchSettings settings = batchSettings();
+    int undoError = 0;
+    {
+        const QPointer<QWidget> focused = focusWidget();
+        const BusyCursor busy(true);
+        beginRun();
+        const auto end = qScopeGuard([this, focused] { endRun(focused); });
+        undoError = runBatch(settings);
+        rereadLists();
+    }
+    // Only once input is taken again: the box must be answerable.
+    if (undoError)
+        tell(runNotKeptText(!settings.DeleteSource, undoError));
 }
 
 void TForm1::undoLastRun()
@@ -435,12 +443,21 @@ void TForm1::undoLastRun()
         rereadLists();
     }
     // Only once input is taken again: the box must be answerable.
-    if (!report.stayed.empty()) {
-        QMessageBox box(QMessageBox::Information, windowTitle(), undoStayedText(report),
-                        QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
+    if (const QString stayed = undoStayedText(report); !stayed.isEmpty())
+        tell(stayed);
+}
+
+void TForm1::reportRecovery(const std::vector<RecoveredRun> &recovered)
+{
+    if (const QString text = recoveryText(recovered); !text.isEmpty())
+        tell(text);
+}
+
+void TForm1::tell(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void TForm1::showFileListMenu(TFileListBox *list, const QPoint &position)
@@ -494,7 +511,7 @@ void TForm1::endRun(const QPointer<QWidget> &focused)
         focused->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::runBatch(const TBatchSettings &settings)
+int TForm1::runBatch(const TBatchSettings &settings)
 {
     // The window keeps repainting during a long run; its input waits to be dropped at the end.
     // The source list's current item shows the position reached, the last one included.
@@ -502,13 +519,18 @@ void TForm1::runBatch(const TBatchSettings &settings)
     sinceRepaint.start();
     std::vector<std::string> sources = FLBox1->fullPaths();
     const std::size_t last = sources.size() - 1;
-    RunBatch(settings, std::move(sources), [this, &sinceRepaint, last](std::size_t position) {
-        if (sinceRepaint.elapsed() < RepaintInterval && position != last)
-            return;
-        FLBox1->setItemIndex(int(position));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        sinceRepaint.restart();
-    });
+    int undoError = 0;
+    RunBatch(
+        settings, std::move(sources),
+        [this, &sinceRepaint, last](std::size_t position) {
+            if (sinceRepaint.elapsed() < RepaintInterval && position != last)
+                return;
+            FLBox1->setItemIndex(int(position));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceRepaint.restart();
+        },
+        &undoError);
+    return undoError;
 }
 
 bool TForm1::askAboutSystemFiles()

@@ -4,6 +4,7 @@
 
 #include "controls/FolderReader.h"
 #include "controls/Volumes.h"
+#include "engine/recovery/RunRecovery.h"
 #include "engine/run/BatchRun.h"
 
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 class InputBlocker;
 class NameOrder;
@@ -53,6 +55,9 @@ public:
     void CBox_DelClick();
     // Ctrl+Z and the file lists' menu: takes back the newest run after asking.
     void undoLastRun();
+    // Tells what the start did with the runs it found cut off, in an information box; nothing
+    // when there were none.
+    void reportRecovery(const std::vector<RecoveredRun> &recovered);
 
 protected:
     // Esc presses But_Close when the focused control leaves the key unused.
@@ -75,11 +80,13 @@ private:
     TNameRule nameRule() const;
     TBatchSettings batchSettings() const;
     bool askYesNo(const QString &question, QMessageBox::StandardButton defaultButton);
+    void tell(const QString &text);
     bool confirmSystemFolder();
     bool askAboutSystemFiles();
     void beginRun();
     void endRun(const QPointer<QWidget> &focused);
-    void runBatch(const TBatchSettings &settings);
+    // 0, or why the run cannot be undone.
+    int runBatch(const TBatchSettings &settings);
     void rereadLists();
     void showFileListMenu(TFileListBox *list, const QPoint &position);
     void setRunControlsEnabled(bool enabled);

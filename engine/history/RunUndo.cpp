@@ -537,8 +537,8 @@ std::optional<UndoOffer> NewestUndo()
     const auto sourceFolder = record.files.empty()
                                   ? record.destFolder
                                   : std::string(folderPrefix(record.files.front().source));
-    return UndoOffer{!record.deleteSource, record.files.size(), sourceFolder, record.destFolder,
-                     record.endedNs};
+    return UndoOffer{!record.deleteSource, record.files.size(), sourceFolder,
+                     record.destFolder,    record.endedNs,      record.trashed.size()};
 }
 
 UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &calls)

@@ -18,16 +18,17 @@ struct UndoOffer
 {
     bool copied = false;
     std::size_t files = 0;
-    std::string sourceFolder;
-    std::string destFolder;
+    std::string sourceFolder{};
+    std::string destFolder{};
     std::int64_t endedNs = 0; // wall clock, nanoseconds since the epoch
+    std::size_t replaced = 0; // files the run sent to the Trash, which come back
 };
 
 // A file the run replaced that stays in the Trash: the name it would have taken back, and why
 // (EEXIST: the name is taken).
 struct RestoreFailure
 {
-    std::string path;
+    std::string path{};
     int error = 0;
 };
 
@@ -36,12 +37,12 @@ struct RestoreFailure
 struct UndoReport
 {
     std::size_t files = 0;
-    std::vector<std::string> stayed;
+    std::vector<std::string> stayed{};
     // Of stayed, those whose old name another file has taken since the run; the others were
     // changed or moved away since.
-    std::vector<std::string> nameTaken;
+    std::vector<std::string> nameTaken{};
     // The files the run replaced that could not come back from the Trash.
-    std::vector<RestoreFailure> notRestored;
+    std::vector<RestoreFailure> notRestored{};
 };
 
 class PosixFileSystem;

@@ -17,6 +17,7 @@ namespace {
 constexpr std::string_view journalSuffix = ".journal";
 constexpr std::string_view partialSuffix = ".part";
 constexpr std::string_view stagedSuffix = ".staged";
+constexpr std::string_view stagedPartialSuffix = ".staged.part";
 
 std::string_view journalPrefix(JournalKind kind)
 {
@@ -148,9 +149,14 @@ int RunJournal::adopt(const std::string &path, std::string &text)
         error = ENOENT;
     if (!error)
         error = ReadRecordFile(m_calls, m_fd, text);
-    if (error)
+    if (error) {
         close();
-    return error;
+        return error;
+    }
+    // What the run was cut off writing beside its journal is never read.
+    if (const auto staged = stagedName(); !staged.empty())
+        m_calls.unlink(m_folder.fd(), ("." + staged + std::string(partialSuffix)).c_str());
+    return 0;
 }
 
 bool JournalRefusable(int error)
@@ -170,6 +176,8 @@ int RefuseJournal(const PosixCalls &calls, const std::string &path)
 // Beside the journal, under its name with the suffix changed.
 std::string RunJournal::stagedName() const
 {
+    if (!m_name.ends_with(journalSuffix))
+        return {};
     return m_name.substr(0, m_name.size() - journalSuffix.size()) + std::string(stagedSuffix);
 }
 
@@ -201,7 +209,7 @@ int RunJournal::recordStaged(const std::string &text)
 int RunJournal::readStaged(std::string &text)
 {
     text.clear();
-    if (m_fd < 0)
+    if (m_fd < 0 || stagedName().empty())
         return EBADF;
     int fd = -1;
     if (const int error = OpenRecordFile(m_calls, m_folder.fd(), stagedName(), O_RDONLY, fd))
@@ -224,7 +232,8 @@ int RunJournal::remove()
     if (m_fd < 0)
         return 0;
     // The staged copies' record goes first: a journal never lacks one it had while it lives.
-    if (m_calls.unlink(m_folder.fd(), stagedName().c_str()) != 0 && errno != ENOENT) {
+    if (const auto staged = stagedName();
+        !staged.empty() && m_calls.unlink(m_folder.fd(), staged.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
         close();
         return error;
@@ -250,10 +259,15 @@ JournalFiles ListRunJournals(const PosixCalls &calls, const std::string &folder,
             files.partial.push_back(folder + "/" + std::string(name));
         } else if (!runIdOf(name, journalPrefix(kind), stagedSuffix).empty()) {
             stagedNames.emplace_back(name);
+        } else if (const auto staged = runIdOf(name, partialPrefix(kind), stagedPartialSuffix);
+                   !staged.empty()) {
+            stagedNames.emplace_back(name);
         }
     });
     for (const auto &name : stagedNames) {
-        const auto id = runIdOf(name, journalPrefix(kind), stagedSuffix);
+        auto id = runIdOf(name, journalPrefix(kind), stagedSuffix);
+        if (id.empty())
+            id = runIdOf(name, partialPrefix(kind), stagedPartialSuffix);
         if (std::find(journalIds.begin(), journalIds.end(), id) == journalIds.end())
             files.staged.push_back(folder + "/" + name);
     }

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/plan/BatchSettings.h"
 #include "engine/journal/StagedCopies.h"
+#include "engine/plan/BatchSettings.h"
 #include "engine/plan/RunPlan.h"
 #include "engine/system/FileIdentity.h"
 #include "engine/trash/Trash.h"

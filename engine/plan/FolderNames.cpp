@@ -136,7 +136,8 @@ std::optional<bool> ignoresCaseByProbe(const PosixCalls &calls, const std::strin
 {
     std::string probe;
     const int error = WithFreshTempPath(folderPath + "/", probe, [&calls](const std::string &path) {
-        const int fd = calls.open(AT_FDCWD, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd =
+            calls.open(AT_FDCWD, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         return fd >= 0 && calls.close(fd) == 0 ? 0 : errno;
     });
     if (error)

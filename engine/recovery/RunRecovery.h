@@ -26,11 +26,11 @@ struct RecoveredRun
     bool undo = false;   // an undo of a run, rather than a run
     bool copied = false; // a copy (an undo: of a copy), rather than a move
     std::size_t files = 0;
-    std::string sourceFolder; // each ending in "/"; empty where the journal was refused
-    std::string destFolder;
-    std::vector<std::string> stayed;  // files that stayed where they were
-    std::vector<std::string> rescued; // Refused: the run's hidden files, under visible names now
-    int undoError = 0;                // Finished run: why it cannot be undone, 0 when it is kept
+    std::string sourceFolder{}; // each ending in "/"; empty where the journal was refused
+    std::string destFolder{};
+    std::vector<std::string> stayed{};  // files that stayed where they were
+    std::vector<std::string> rescued{}; // Refused: the run's hidden files, under visible names now
+    int undoError = 0;                  // Finished run: why it cannot be undone, 0 when it is kept
 };
 
 // Finishes the runs that were cut off (their journals are left in the journal folder and

@@ -355,7 +355,8 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
     // Where inode numbers do not last, a recovery could not tell the two files apart after
     // an exchange: such volumes (FUSE) go the other way.
     const bool exchange = listing(folderOf(to)).keepsInodes;
-    if (exchange && m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+    if (exchange &&
+        m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
         if (const int error = m_trash.commit(entry, from)) {
             m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
             (void)m_trash.release(entry);
@@ -375,7 +376,8 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
         return error;
     }
     if (const int error = rename(from, to, Replace::Never)) {
-        if (m_calls.rename(AT_FDCWD, entry.filePath.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        if (m_calls.rename(AT_FDCWD, entry.filePath.c_str(), AT_FDCWD, to.c_str(),
+                           RENAME_NOREPLACE) == 0)
             (void)m_trash.release(entry);
         return error;
     }

@@ -371,8 +371,8 @@ int Trash::infoTextFor(const std::string &originalPath, const Place &place, std:
 
 int Trash::writeInfo(const std::string &infoPath, const std::string &text)
 {
-    const int fd =
-        m_calls.open(AT_FDCWD, infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = m_calls.open(AT_FDCWD, infoPath.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
     int error = WriteAll(m_calls, fd, text.data(), text.size());

@@ -15,6 +15,7 @@
 #include "engine/recovery/RunRecovery.h"
 #include "engine/run/PosixFileSystem.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +31,29 @@ struct Shape
     bool inPlace = false;
     bool otherVolume = false; // the destination is a tmpfs
     bool exfat = false;       // the source folder is an exFAT volume (FUSE)
+    // The kill points tried are killPhase, then every killStride-th after it: a slow row is
+    // split into rows of one phase each, which together try every point.
+    long killPhase = 0;
+    long killStride = 1;
 };
+
+// The shape split into stride rows, one for each phase.
+std::vector<Shape> inParts(const Shape &shape, long stride)
+{
+    // Names live as long as the test program: a deque never moves what it holds.
+    static std::deque<std::string> names;
+    std::vector<Shape> parts;
+    for (long phase = 0; phase < stride; ++phase) {
+        names.push_back(std::string(shape.name) + "Part" + std::to_string(phase + 1) + "Of" +
+                        std::to_string(stride));
+        Shape part = shape;
+        part.name = names.back().c_str();
+        part.killPhase = phase;
+        part.killStride = stride;
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
 
 void PrintTo(const Shape &shape, std::ostream *os)
 {
@@ -127,7 +150,7 @@ protected:
         }
         long killedRuns = 0;
         bool journalWritten = false;
-        for (long n = 0;; ++n) {
+        for (long n = GetParam().killPhase;; n += GetParam().killStride) {
             SCOPED_TRACE("killed before call " + std::to_string(n));
             CutOffRun run(GetParam());
             const auto unchanged = run.seen();
@@ -154,9 +177,11 @@ protected:
 // The recovery may be cut off as well: the start after it finishes the run all the same.
 class CutOffRecoveryTest : public testing::TestWithParam<Shape>
 {
+protected:
+    void nextStartFinishes();
 };
 
-TEST_P(CutOffRecoveryTest, NextStartFinishesTheRun)
+void CutOffRecoveryTest::nextStartFinishes()
 {
     Files finished;
     {
@@ -167,7 +192,7 @@ TEST_P(CutOffRecoveryTest, NextStartFinishesTheRun)
     constexpr long stride = 5;
     for (long n = 1;; n += stride) {
         bool runFinished = false;
-        for (long m = 0;; ++m) {
+        for (long m = GetParam().killPhase;; m += GetParam().killStride) {
             SCOPED_TRACE("run killed before call " + std::to_string(n) + ", recovery before " +
                          std::to_string(m));
             CutOffRun run(GetParam());
@@ -191,80 +216,100 @@ TEST_P(CutOffRecoveryTest, NextStartFinishesTheRun)
     }
 }
 
+TEST_P(CutOffRecoveryTest, NextStartFinishesTheRun)
+{
+    RunOnScratchVolume([this] { nextStartFinishes(); });
+}
+
 TEST_P(CutOffTest, EndsUnchangedOrFinished)
 {
-    if (GetParam().otherVolume || GetParam().exfat)
-        RunInPrivateMountNamespace([this] { check(); });
-    else
-        check();
+    RunOnScratchVolume([this] { check(); });
 }
 
 const std::map<std::string, std::string> abc = {{"a", "ca"}, {"b", "cb"}, {"c", "cc"}};
 const std::map<std::string, std::string> oneTwoThree = {{"1", "c1"}, {"2", "c2"}, {"3", "c3"}};
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CutOffTest,
-                         testing::Values(Shape{.name = "RenumberInPlace",
-                                               .sources = oneTwoThree,
-                                               .list = {"1", "2", "3"},
-                                               .destination = {},
-                                               .start = 2,
-                                               .inPlace = true},
-                                         Shape{.name = "MoveIntoAnotherFolder",
-                                               .sources = abc,
-                                               .list = {"a", "b", "c"},
-                                               .destination = {}},
-                                         Shape{.name = "MoveAcrossVolumes",
-                                               .sources = abc,
-                                               .list = {"a", "b", "c"},
-                                               .destination = {{"1", "unrelated"}},
-                                               .otherVolume = true},
-                                         Shape{.name = "Copy",
-                                               .sources = abc,
-                                               .list = {"a", "b", "c"},
-                                               .destination = {},
-                                               .deleteSource = false},
-                                         Shape{.name = "CopyInPlaceOntoSources",
-                                               .sources = oneTwoThree,
-                                               .list = {"1", "2", "3"},
-                                               .destination = {},
-                                               .deleteSource = false,
-                                               .start = 2,
-                                               .inPlace = true},
-                                         Shape{.name = "UnrelatedFileAtTarget",
-                                               .sources = abc,
-                                               .list = {"a", "b"},
-                                               .destination = {{"2", "unrelated"}}},
-                                         Shape{.name = "CopyOverUnrelatedFile",
-                                               .sources = abc,
-                                               .list = {"a", "b"},
-                                               .destination = {{"1", "unrelated"}},
-                                               .deleteSource = false},
-                                         Shape{.name = "RenumberOnExfatOverAnUnrelatedFile",
-                                               .sources = oneTwoThree,
-                                               .list = {"1"},
-                                               .destination = {},
-                                               .start = 2,
-                                               .inPlace = true,
-                                               .exfat = true},
-                                         Shape{.name = "Ring",
-                                               .sources = oneTwoThree,
-                                               .list = {"2", "3", "1"},
-                                               .destination = {},
-                                               .inPlace = true}),
+std::vector<Shape> cutOffShapes()
+{
+    std::vector<Shape> shapes = {Shape{.name = "RenumberInPlace",
+                                       .sources = oneTwoThree,
+                                       .list = {"1", "2", "3"},
+                                       .destination = {},
+                                       .start = 2,
+                                       .inPlace = true},
+                                 Shape{.name = "MoveIntoAnotherFolder",
+                                       .sources = abc,
+                                       .list = {"a", "b", "c"},
+                                       .destination = {}},
+                                 Shape{.name = "MoveAcrossVolumes",
+                                       .sources = abc,
+                                       .list = {"a", "b", "c"},
+                                       .destination = {{"1", "unrelated"}},
+                                       .otherVolume = true},
+                                 Shape{.name = "Copy",
+                                       .sources = abc,
+                                       .list = {"a", "b", "c"},
+                                       .destination = {},
+                                       .deleteSource = false},
+                                 Shape{.name = "CopyInPlaceOntoSources",
+                                       .sources = oneTwoThree,
+                                       .list = {"1", "2", "3"},
+                                       .destination = {},
+                                       .deleteSource = false,
+                                       .start = 2,
+                                       .inPlace = true},
+                                 Shape{.name = "UnrelatedFileAtTarget",
+                                       .sources = abc,
+                                       .list = {"a", "b"},
+                                       .destination = {{"2", "unrelated"}}},
+                                 Shape{.name = "CopyOverUnrelatedFile",
+                                       .sources = abc,
+                                       .list = {"a", "b"},
+                                       .destination = {{"1", "unrelated"}},
+                                       .deleteSource = false},
+                                 Shape{.name = "Ring",
+                                       .sources = oneTwoThree,
+                                       .list = {"2", "3", "1"},
+                                       .destination = {},
+                                       .inPlace = true}};
+    // Every look at a FUSE volume is a round trip to its daemon.
+    for (auto &part : inParts(Shape{.name = "RenumberOnExfatOverAnUnrelatedFile",
+                      .sources = oneTwoThree,
+                      .list = {"1"},
+                      .destination = {},
+                      .start = 2,
+                      .inPlace = true,
+                      .exfat = true},
+                              3))
+        shapes.push_back(std::move(part));
+    return shapes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CutOffTest, testing::ValuesIn(cutOffShapes()),
                          [](const testing::TestParamInfo<Shape> &info) {
                              return std::string(info.param.name);
                          });
 
-INSTANTIATE_TEST_SUITE_P(Shapes, CutOffRecoveryTest,
-                         testing::Values(Shape{.name = "UnrelatedFileAtTarget",
-                                               .sources = abc,
-                                               .list = {"a", "b"},
-                                               .destination = {{"2", "unrelated"}}},
-                                         Shape{.name = "Ring",
-                                               .sources = oneTwoThree,
-                                               .list = {"2", "3", "1"},
-                                               .destination = {},
-                                               .inPlace = true}),
+// Each kill point of the run meets every kill point of its recovery: the rows are split.
+std::vector<Shape> recoveryShapes()
+{
+    std::vector<Shape> shapes;
+    for (const auto &shape : {Shape{.name = "UnrelatedFileAtTarget",
+                             .sources = abc,
+                             .list = {"a", "b"},
+                             .destination = {{"2", "unrelated"}}},
+                              Shape{.name = "Ring",
+                              .sources = oneTwoThree,
+                              .list = {"2", "3", "1"},
+                              .destination = {},
+                              .inPlace = true}}) {
+        for (auto &part : inParts(shape, 3))
+            shapes.push_back(std::move(part));
+    }
+    return shapes;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, CutOffRecoveryTest, testing::ValuesIn(recoveryShapes()),
                          [](const testing::TestParamInfo<Shape> &info) {
                              return std::string(info.param.name);
                          });

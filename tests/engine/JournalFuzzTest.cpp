@@ -267,9 +267,20 @@ public:
             return m;
         }
         if (!m.oneCopy && pick(8) == 0) {
-            const auto cut = pick(half);
-            m.text = text.substr(0, cut);
-            m.description = "whole file cut within the first copy at " + std::to_string(cut);
+            if (pick(2) == 0) {
+                const auto cut = pick(half);
+                m.text = text.substr(0, cut);
+                m.description = "whole file cut within the first copy at " + std::to_string(cut);
+                return m;
+            }
+            // Both copies lost: a bit of each flipped, neither sealed again.
+            m.text = text;
+            const auto first = headerEnd + pick(half - headerEnd);
+            const auto second = half + headerEnd + pick(half - headerEnd);
+            m.text[first] = char(m.text[first] ^ 1);
+            m.text[second] = char(m.text[second] ^ 1);
+            m.description = "both copies lost: bits flipped at " + std::to_string(first) + " and " +
+                            std::to_string(second);
             return m;
         }
         const auto edits = 1 + (pick(4) == 0 ? 1 : 0);
@@ -527,6 +538,20 @@ std::multiset<std::string> Contents(const Files &files)
     return contents;
 }
 
+// The files as they are once a run's hidden names are brought to light: each without its dot.
+Files BroughtToLight(const Files &files)
+{
+    Files lit;
+    for (const auto &[path, content] : files) {
+        const std::filesystem::path p(path);
+        const auto name = p.filename().string();
+        lit.emplace(name.starts_with(TempNamePrefix) ? (p.parent_path() / name.substr(1)).string()
+                                                     : path,
+                    content);
+    }
+    return lit;
+}
+
 bool HasHiddenTemp(const Files &files)
 {
     for (const auto &[path, content] : files) {
@@ -594,7 +619,9 @@ protected:
         }
         const auto after = scene.tree();
         if (journals.count("refused")) {
-            EXPECT_EQ(after, killed) << "a refused journal was acted on";
+            EXPECT_EQ(after, BroughtToLight(killed))
+                << "a refused journal was acted on beyond bringing its hidden files to light";
+            EXPECT_FALSE(HasHiddenTemp(after)) << "a refused journal's content stayed hidden";
             return;
         }
         const auto contents = Contents(after);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MountNamespace.h"
 
+#include "support/TempFolder.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -110,6 +112,37 @@ void RunInPrivateMountNamespace(const std::function<void()> &body)
     if (WEXITSTATUS(status) == skippedStatus)
         GTEST_SKIP() << reason;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the check in a private mount namespace failed";
+}
+
+namespace {
+
+bool mountNamespacesWork()
+{
+    static const bool work = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::unshare(CLONE_NEWNS) == 0 ? 0 : 1);
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }();
+    return work;
+}
+
+} // namespace
+
+void RunOnScratchVolume(const std::function<void()> &body)
+{
+    if (!mountNamespacesWork())
+        return body();
+    RunInPrivateMountNamespace([&body] {
+        TempFolder scratch;
+        if (const auto why = MountTmpfs(scratch.path(), "512m"); !why.empty())
+            return body();
+        const ScopedUnmount unmount(scratch.path());
+        ::setenv("TMPDIR", scratch.path().c_str(), 1);
+        body();
+    });
 }
 
 std::optional<std::string> RunProgram(const std::vector<std::string> &argv, bool capture)

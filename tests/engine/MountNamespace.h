@@ -12,6 +12,11 @@
 // by the child; a failure or a GTEST_SKIP there fails or skips the calling test.
 void RunInPrivateMountNamespace(const std::function<void()> &body);
 
+// Runs body in a private mount namespace whose temporary folders (TMPDIR) lie on a tmpfs,
+// where flushes cost nothing: for tests that run hundreds of runs to cut them off, not to test
+// what reaches a disk. Where no mount namespace can be made, body runs as it is.
+void RunOnScratchVolume(const std::function<void()> &body);
+
 // Runs a program and returns what it printed (when capture is set), or nothing when it could
 // not run or failed. A program that leaves a daemon behind must not be captured.
 std::optional<std::string> RunProgram(const std::vector<std::string> &argv, bool capture = true);

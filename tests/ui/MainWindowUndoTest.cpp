@@ -239,7 +239,12 @@ TEST_F(MainWindowUndo, CtrlZOnAFileListGivesTheMovedFilesTheirOldNamesBack)
     ASSERT_EQ(answers.boxes().size(), 1u);
     const BoxAnswerer::Box &box = answers.boxes().at(0);
     EXPECT_EQ(box.title, QStringLiteral("Quillory  ver 1.0"));
-    EXPECT_EQ(box.text, QStringLiteral("Вернуть прежние имена 3 файлам?"));
+    // It names the run's folders, so that no other run is taken back unawares.
+    const QString question =
+        QStringLiteral("Вернуть 3 файла из папки\n%1\nв папку\n%2\nпод "
+                       "прежними именами?\n\nПереименование закончено ")
+            .arg(QString::fromStdString(m_root / "dst"), QString::fromStdString(m_root / "src"));
+    EXPECT_TRUE(box.text.startsWith(question)) << box.text.toStdString();
     EXPECT_EQ(box.icon, QMessageBox::Question);
     EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.defaultButton, QMessageBox::No);
