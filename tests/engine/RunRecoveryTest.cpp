@@ -179,6 +179,47 @@ TEST_F(RunRecoveryTest, PartialCopyIsRemovedAndTheCopyFinished)
     EXPECT_EQ(FilesIn(photos), (Files{{"a", "content"}}));
 }
 
+// A file at a run's temporary that is not the start of its source's bytes is no copy of the
+// run's: it comes to a visible name, and the copy is made again.
+TEST_F(RunRecoveryTest, AStrangerAtTheTemporaryComesToLight)
+{
+    WriteFile(photos + "/a", "content");
+    const auto other = sandbox.folder("other");
+    const auto record = journalled(MakeDiskRun(photos, {"a"}, other, false));
+    WriteFile(RunTempPath(record, 0), "someone else's");
+    EXPECT_EQ(RecoverCutOffRuns(), 1);
+    EXPECT_EQ(FilesIn(other), (Files{{"1", "content"}, {"1 (1)", "someone else's"}}));
+    EXPECT_EQ(FilesIn(photos), (Files{{"a", "content"}}));
+}
+
+// A move across volumes cut off once its copy was written ahead under its temporary, and a
+// file of the source's size and time at the target since: that file is not the run's copy,
+// which still bears its temporary, so the source stays and nothing is lost.
+TEST_F(RunRecoveryTest, AFileLikeTheCopyAtTheTargetIsNotTakenForIt)
+{
+    RunInPrivateMountNamespace([this] {
+        const auto other = sandbox.folder("other");
+        if (const auto why = MountTmpfs(other, "1m"); !why.empty())
+            GTEST_SKIP() << why;
+        const ScopedUnmount unmount(other);
+        WriteFile(photos + "/a", "ca");
+        const auto run = MakeDiskRun(photos, {"a"}, other, true);
+        PosixFileSystem fs;
+        auto record = RecordBatch(run.settings, run.sources, fs);
+        PosixRunSession session(fs);
+        ASSERT_EQ(session.begin(record), 0);
+        session.stage(record);
+        ASSERT_TRUE(session.staged(0));
+        session.journal().keep();
+        WriteFile(other + "/1", "xy");
+        std::filesystem::last_write_time(other + "/1",
+                                         std::filesystem::last_write_time(photos + "/a"));
+        RecoverCutOffRuns();
+        EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
+        EXPECT_EQ(FilesIn(other), (Files{{"1", "xy"}}));
+    });
+}
+
 // A swap cut off after setting its first file aside, and a new file since at the other
 // name: neither name can take the set-aside content, so it gets a visible name beside them.
 TEST_F(RunRecoveryTest, SetAsideContentNeverStaysHidden)

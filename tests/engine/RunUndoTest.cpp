@@ -249,6 +249,50 @@ TEST_F(UndoTest, AnUndoCutOffIsFinishedAtTheNextStart)
     EXPECT_FALSE(NewestUndo().has_value());
 }
 
+// A run killed half way and finished by the next start is a run like any other: the start
+// says so, and an undo takes all of it back, what the run did and what the start did.
+TEST_F(UndoTest, ARunFinishedAtTheNextStartIsUndoneWhole)
+{
+    std::vector<std::string> names;
+    Files before;
+    for (int n = 0; n < 20; ++n) {
+        names.push_back("f" + std::to_string(n));
+        WriteFile(src + "/" + names.back(), "c" + std::to_string(n));
+        before[names.back()] = "c" + std::to_string(n);
+    }
+    const auto run = MakeDiskRun(src, names, dst, true);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RunBatch(run.settings, run.sources, [](std::size_t position) {
+            if (position == 7)
+                ::_exit(0);
+        });
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(FilesIn(src).size(), 12u);
+
+    std::vector<RecoveredRun> recovered;
+    EXPECT_EQ(RecoverCutOffRuns(PosixCalls::system(), &recovered), 1);
+    ASSERT_EQ(recovered.size(), 1u);
+    EXPECT_EQ(recovered[0].end, RecoveredRun::End::Finished);
+    EXPECT_EQ(recovered[0].files, 20u);
+    EXPECT_EQ(recovered[0].sourceFolder, src + "/");
+    EXPECT_EQ(recovered[0].destFolder, dst + "/");
+    EXPECT_EQ(recovered[0].undoError, 0);
+    EXPECT_TRUE(FilesIn(src).empty());
+
+    const auto offer = NewestUndo();
+    ASSERT_TRUE(offer.has_value());
+    EXPECT_EQ(offer->files, 20u);
+    EXPECT_TRUE(UndoNewestRun().stayed.empty());
+    EXPECT_EQ(FilesIn(src), before);
+    EXPECT_TRUE(FilesIn(dst).empty());
+}
+
 // A move across volumes goes back across them.
 TEST_F(UndoTest, AMoveAcrossVolumesGoesBack)
 {

@@ -3,6 +3,11 @@
 #include "WindowTestSupport.h"
 #include "controls/TDirectoryListBox.h"
 #include "controls/TFileListBox.h"
+#include "engine/journal/RunJournal.h"
+#include "engine/journal/RunRecord.h"
+#include "engine/plan/BatchPlan.h"
+#include "engine/recovery/RunRecovery.h"
+#include "engine/run/PosixFileSystem.h"
 #include "support/CaseName.h"
 #include "ui/Unit1.h"
 
@@ -268,6 +273,44 @@ TEST_F(MainWindowUndo, CtrlZOnAFileListGivesTheMovedFilesTheirOldNamesBack)
     // The run is taken back: there is nothing left to ask about.
     pressCtrlZ("FLBox2");
     EXPECT_EQ(answers.boxes().size(), 1u);
+}
+
+// A rename cut off before its first file moved: the start finishes it, tells so in a box, and
+// Ctrl+Z takes it back as it takes back any run.
+TEST_F(MainWindowUndo, ARunTheStartFinishedIsToldAndUndone)
+{
+    TBatchSettings settings;
+    settings.Rule.Prefix = "p";
+    settings.Rule.Start = 1;
+    settings.Rule.Count = 3;
+    settings.DestFolder = m_root / "src/";
+    PosixFileSystem fs;
+    const auto record = RecordBatch(
+        settings, {m_root / "src/C.png", m_root / "src/a.txt", m_root / "src/b.JPG"}, fs);
+    {
+        RunJournal journal(PosixCalls::system());
+        ASSERT_EQ(journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)), 0);
+        journal.keep();
+    }
+    std::vector<RecoveredRun> recovered;
+    ASSERT_EQ(RecoverCutOffRuns(PosixCalls::system(), &recovered), 1);
+    ASSERT_EQ(visibleFiles(m_root / "src"), QStringList({"p1.png", "p2.txt", "p3.jpg"}));
+
+    BoxAnswerer answers({QMessageBox::Ok, QMessageBox::Yes});
+    m_form->reportRecovery(recovered);
+    ASSERT_EQ(answers.boxes().size(), 1u);
+    EXPECT_EQ(answers.boxes().at(0).icon, QMessageBox::Information);
+    EXPECT_EQ(answers.boxes().at(0).text,
+              QStringLiteral("Прерванное переименование 3 файлов в папке\n%1\nзавершено. Его "
+                             "можно отменить (Ctrl+Z).")
+                  .arg(QString::fromStdString(m_root / "src")));
+
+    pressCtrlZ("FLBox1");
+    ASSERT_EQ(answers.boxes().size(), 2u);
+    EXPECT_TRUE(answers.boxes().at(1).text.startsWith(
+        QStringLiteral("Вернуть прежние имена 3 файлам в папке\n%1?")
+            .arg(QString::fromStdString(m_root / "src"))));
+    EXPECT_EQ(visibleFiles(m_root / "src"), QStringList({"C.png", "a.txt", "b.JPG"}));
 }
 
 } // namespace
