@@ -42,6 +42,24 @@ std::string undoRunId(const std::string &runId)
     return id;
 }
 
+// For each entry of history.trashed, the file of the run at its position (none where no file
+// is), found in one pass over the files.
+std::vector<const HistoryFile *> trashedFiles(const RunHistoryRecord &history)
+{
+    std::vector<const HistoryFile *> files(history.trashed.size(), nullptr);
+    if (files.empty())
+        return files;
+    std::unordered_map<std::size_t, std::size_t> slot;
+    slot.reserve(files.size());
+    for (std::size_t t = 0; t < files.size(); ++t)
+        slot.emplace(history.trashed[t].position, t);
+    for (const auto &file : history.files) {
+        if (const auto it = slot.find(file.position); it != slot.end())
+            files[it->second] = &file;
+    }
+    return files;
+}
+
 // The run's record turned round for the files given by their index in history.files: each
 // goes from its target back to its source, planned as a run is, so that chains and rings of
 // names go back in an order that never enters a name still taken.
@@ -111,10 +129,7 @@ public:
         }
         moveBack(moving);
         restoreReplaced();
-        UndoReport report;
-        report.files = m_history.files.size();
-        report.stayed = m_stayed;
-        return report;
+        return {m_history.files.size(), m_stayed, m_nameTaken, m_notRestored};
     }
 
     bool complete() const { return m_complete; }
@@ -179,83 +194,50 @@ private:
         }
         m_complete = m_complete && complete;
         for (std::size_t j = 0; j < results.size(); ++j) {
-            if (results[j].outcome == FileOutcome::Moved)
+            const auto outcome = results[j].outcome;
+            if (outcome == FileOutcome::Moved) {
                 m_placed.emplace(record.targets[j], record.sourceIds[j]);
-            else if (results[j].outcome != FileOutcome::LeftInPlace)
-                m_stayed.push_back(record.sources[j]);
+                continue;
+            }
+            if (outcome == FileOutcome::LeftInPlace)
+                continue;
+            m_stayed.push_back(record.sources[j]);
+            if (outcome == FileOutcome::Failed && results[j].error == EEXIST)
+                m_nameTaken.push_back(record.sources[j]);
         }
     }
 
     // A cut between a copy's info file and its move into the Trash leaves an info file whose
-    // file never came (its text maybe short, down to empty); it names this copy's path and
-    // lies among the numbered names the Trash gives first.
+    // file never came.
     void releaseOrphanInfos(const std::string &target)
     {
-        TrashEntry near;
-        if (m_fs.trash().propose(target, target, near) != 0)
-            return;
-        const auto trash = trashPlaces(m_fs);
-        const auto topdir = TrashTopdir(near, trash).value_or("");
-        const std::string infoFolder(folderOf(near.infoPath));
-        const std::string filesFolder(folderOf(near.filePath));
-        // A cut can leave the info file short of its text, down to empty.
-        const auto expected =
-            "[Trash Info]\nPath=" + PercentEncodePath(TrashOriginalLocation(target, topdir)) + "\n";
-        const auto &calls = m_fs.calls();
-        const int infoFd =
-            calls.open(AT_FDCWD, infoFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-        if (infoFd < 0)
-            return;
-        const FileHandle info(calls, infoFd);
-        for (unsigned attempt = 0; attempt < TrashNumberedAttempts; ++attempt) {
-            const auto name = TrashEntryName(baseName(target), attempt, 0);
-            const TrashEntry entry{infoFolder + "/" + name + std::string(TrashInfoSuffix),
-                                   filesFolder + "/" + name};
-            struct stat st;
-            if (calls.lstat(entry.filePath.c_str(), &st) == 0)
-                continue;
-            std::string text;
-            int fd = -1;
-            if (OpenRecordFile(calls, infoFd, std::string(baseName(entry.infoPath)), O_RDONLY,
-                               fd) != 0)
-                continue;
-            const bool ours = ReadRecordFile(calls, fd, text) == 0 &&
-                              (text.starts_with(expected) || expected.starts_with(text));
-            calls.close(fd);
-            if (ours)
-                (void)m_fs.trash().release(entry);
-        }
+        (void)m_fs.trash().releaseUnfinished(target);
     }
 
     // An unrelated file the run sent to the Trash takes its name again once the run's file has
-    // left it; a name taken since keeps it in the Trash.
+    // left it; a name taken since keeps it in the Trash, and the report says so.
     void restoreReplaced()
     {
-        for (const auto &trashed : m_history.trashed) {
-            const auto it = std::find_if(
-                m_history.files.begin(), m_history.files.end(),
-                [&trashed](const HistoryFile &file) { return file.position == trashed.position; });
-            if (it == m_history.files.end())
+        auto &trash = m_fs.trash();
+        const auto files = trashedFiles(m_history);
+        for (std::size_t t = 0; t < files.size(); ++t) {
+            if (!files[t])
                 continue;
-            const auto &calls = m_fs.calls();
-            struct stat st;
+            const auto &entry = m_history.trashed[t].entry;
+            const auto &target = files[t]->target;
+            const int error = trash.restore(entry, target);
             // Gone from files/ (brought back before a cut, or by the user): no entry is left,
             // and its info file goes too.
-            if (calls.lstat(trashed.entry.filePath.c_str(), &st) != 0) {
-                if (errno == ENOENT)
-                    (void)m_fs.trash().release(trashed.entry);
+            if (error == ENOENT) {
+                (void)trash.release(entry);
                 continue;
             }
-            if (!S_ISREG(st.st_mode))
+            if (error) {
+                m_notRestored.push_back({target, error});
                 continue;
-            if (calls.rename(AT_FDCWD, trashed.entry.filePath.c_str(), AT_FDCWD, it->target.c_str(),
-                             RENAME_NOREPLACE) != 0)
-                continue;
-            (void)m_fs.trash().release(trashed.entry);
-            if (FileIdentity back; m_fs.identify(it->target, back) == 0)
-                m_placed.emplace(it->target, back);
-            m_restored.insert(std::string(folderOf(trashed.entry.filePath)));
-            m_restored.insert(std::string(folderOf(trashed.entry.infoPath)));
+            }
+            if (FileIdentity back; m_fs.identify(target, back) == 0)
+                m_placed.emplace(target, back);
         }
     }
 
@@ -269,8 +251,6 @@ public:
         int error = 0;
         for (const auto &folder : m_history.folders)
             error = error ? error : m_fs.syncFolder(folder.path);
-        for (const auto &folder : m_restored)
-            error = error ? error : m_fs.syncFolder(folder);
         if (const int trashError = m_fs.trash().flush(); !error)
             error = trashError;
         return error == 0;
@@ -280,22 +260,13 @@ private:
     const RunHistoryRecord &m_history;
     PosixFileSystem &m_fs;
     std::vector<std::string> m_stayed;
+    std::vector<std::string> m_nameTaken;
+    std::vector<RestoreFailure> m_notRestored;
     std::unordered_map<std::string, FileIdentity> m_placed;
-    std::unordered_set<std::string> m_restored;
     ProgressCallback m_onProgress;
     const bool m_resumed;
     bool m_complete = true;
 };
-
-std::size_t positionOf(const HistoryFile &file)
-{
-    return file.position;
-}
-
-std::size_t positionOf(std::size_t position)
-{
-    return position;
-}
 
 // The folders a run worked in, on the volumes it worked on; and the Trash entries where a
 // trash may lie.
@@ -306,13 +277,13 @@ bool inPlace(const RunHistoryRecord &history, PosixFileSystem &fs)
     if (!PlaceVolumes(volumes, fs.calls()))
         return false;
     const auto trash = trashPlaces(fs);
-    return std::all_of(history.trashed.begin(), history.trashed.end(), [&](const auto &t) {
-        const auto it =
-            std::find_if(history.files.begin(), history.files.end(),
-                         [&t](const HistoryFile &f) { return f.position == t.position; });
-        return it != history.files.end() &&
-               TrashAtVolumeTop(t.entry, it->target, fs.calls(), trash);
-    });
+    const auto files = trashedFiles(history);
+    for (std::size_t t = 0; t < files.size(); ++t) {
+        if (!files[t] ||
+            !TrashAtVolumeTop(history.trashed[t].entry, files[t]->target, fs.calls(), trash))
+            return false;
+    }
+    return true;
 }
 
 // The identities recorded on a volume that came back under another device number, moved over.
@@ -385,9 +356,9 @@ bool stillLeft(const HistoryFile &file, const FileIdentity &id, std::int64_t end
 // Looks at every file the run left before an undo begins: those that are still what the run
 // left them are then known whole, so that the undo's own journal names each whole, and the
 // undo acts on what it just found. The others stay, and so do the unrelated files they
-// replaced. Returns the targets of those that stay; nothing where a volume of the run is away.
-std::optional<std::vector<std::string>> firmIdentities(RunHistoryRecord &history,
-                                                       PosixFileSystem &fs)
+// replaced, in the Trash. Returns what stays (files left blank); nothing where a volume of the
+// run is away.
+std::optional<UndoReport> firmIdentities(RunHistoryRecord &history, PosixFileSystem &fs)
 {
     RunRecord placed;
     placed.folders = history.folders;
@@ -397,26 +368,38 @@ std::optional<std::vector<std::string>> firmIdentities(RunHistoryRecord &history
         return std::nullopt;
     // Every target lies in the destination.
     const bool trustInodes = fs.keepsInodes(history.destFolder + ".");
-    std::vector<std::string> stayed;
+    std::unordered_map<std::size_t, std::size_t> trashedAt;
+    trashedAt.reserve(history.trashed.size());
+    for (std::size_t t = 0; t < history.trashed.size(); ++t)
+        trashedAt.emplace(history.trashed[t].position, t);
+    std::vector<char> keepTrashed(history.trashed.size(), 0);
+    UndoReport staying;
     std::vector<HistoryFile> files;
     files.reserve(history.files.size());
     for (std::size_t k = 0; k < history.files.size(); ++k) {
         auto &file = history.files[k];
+        const auto trashed = trashedAt.find(file.position);
         FileIdentity whole;
         if (!stillLeft(file, placed.sourceIds[k], history.endedNs, trustInodes, fs, whole)) {
-            stayed.push_back(std::move(file.target));
+            // The run's file keeps the name of the file it replaced.
+            if (trashed != trashedAt.end())
+                staying.notRestored.push_back({file.target, EEXIST});
+            staying.stayed.push_back(std::move(file.target));
             continue;
         }
+        if (trashed != trashedAt.end())
+            keepTrashed[trashed->second] = 1;
         file.left = whole;
         files.push_back(std::move(file));
     }
     history.files = std::move(files);
-    std::erase_if(history.trashed, [&history](const HistoryTrashEntry &t) {
-        return !std::binary_search(
-            history.files.begin(), history.files.end(), t.position,
-            [](const auto &a, const auto &b) { return positionOf(a) < positionOf(b); });
-    });
-    return stayed;
+    std::vector<HistoryTrashEntry> trashed;
+    for (std::size_t t = 0; t < keepTrashed.size(); ++t) {
+        if (keepTrashed[t])
+            trashed.push_back(std::move(history.trashed[t]));
+    }
+    history.trashed = std::move(trashed);
+    return staying;
 }
 
 // The run before knows the files it left by their inode alone, and this undo changed the
@@ -455,9 +438,7 @@ UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJourna
     finished = false;
     if (!inPlace(history, fs)) {
         journal.keep();
-        UndoReport away;
-        away.files = history.files.size();
-        return away;
+        return {.files = history.files.size()};
     }
     placeIdentities(history, fs);
     Undo undo(history, fs, resumed);
@@ -555,14 +536,12 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &c
     auto changed = firmIdentities(record, fs);
     // A volume of the run is away: every file stays, and the run is kept to take back later.
     if (!changed) {
-        UndoReport away;
-        away.files = files;
+        UndoReport away{.files = files};
         for (auto &file : record.files)
             away.stayed.push_back(std::move(file.target));
         return away;
     }
-    UndoReport report;
-    report.files = files;
+    UndoReport report{.files = files};
     if (!record.files.empty()) {
         RunJournal journal(fs.calls(), JournalKind::Undo);
         if (const int error =
@@ -574,8 +553,12 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &c
     } else {
         (void)history.drop(record);
     }
-    report.stayed.insert(report.stayed.begin(), std::make_move_iterator(changed->begin()),
-                         std::make_move_iterator(changed->end()));
+    const auto before = [](auto &into, auto &from) {
+        into.insert(into.begin(), std::make_move_iterator(from.begin()),
+                    std::make_move_iterator(from.end()));
+    };
+    before(report.stayed, changed->stayed);
+    before(report.notRestored, changed->notRestored);
     return report;
 }
 

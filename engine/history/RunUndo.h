@@ -37,12 +37,12 @@ struct RestoreFailure
 struct UndoReport
 {
     std::size_t files = 0;
-    std::vector<std::string> stayed{};
+    std::vector<std::string> stayed = {};
     // Of stayed, those whose old name another file has taken since the run; the others were
     // changed or moved away since.
-    std::vector<std::string> nameTaken{};
+    std::vector<std::string> nameTaken = {};
     // The files the run replaced that could not come back from the Trash.
-    std::vector<RestoreFailure> notRestored{};
+    std::vector<RestoreFailure> notRestored = {};
 };
 
 class PosixFileSystem;

@@ -223,8 +223,7 @@ private:
     {
         auto &trash = m_fs.trash();
         const auto &target = m_record.targets[i];
-        struct stat st;
-        if (m_fs.calls().lstat(u.entry.filePath.c_str(), &st) == 0) {
+        if (trash.holds(u.entry) == 0) {
             note(trash.repair(u.entry, target));
             return false;
         }

@@ -376,9 +376,7 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
         return error;
     }
     if (const int error = rename(from, to, Replace::Never)) {
-        if (m_calls.rename(AT_FDCWD, entry.filePath.c_str(), AT_FDCWD, to.c_str(),
-                           RENAME_NOREPLACE) == 0)
-            (void)m_trash.release(entry);
+        (void)m_trash.restore(entry, to);
         return error;
     }
     return 0;

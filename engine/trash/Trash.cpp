@@ -18,6 +18,8 @@ namespace {
 
 constexpr unsigned statxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_MNT_ID;
 constexpr unsigned maxAttempts = TrashNumberedAttempts + 16;
+// An info file holds a few lines: anything larger is none of ours.
+constexpr std::size_t maxInfoSize = 1 << 16;
 
 // An owning copy of the folder, for the maps and sets keyed by it.
 std::string parentOf(std::string_view path)
@@ -25,9 +27,21 @@ std::string parentOf(std::string_view path)
     return std::string(folderOf(path));
 }
 
-bool isEntryName(std::string_view name)
+std::string infoNameOf(const std::string &name)
 {
-    return !name.empty() && name != "." && name != "..";
+    return name + std::string(TrashInfoSuffix);
+}
+
+// The folder of the trash an entry lies in and the entry's name there; false for two paths
+// that are no entry of one trash.
+bool splitEntry(const TrashEntry &entry, std::string &folder, std::string &name)
+{
+    const std::string_view files = folderOf(entry.filePath);
+    name = baseName(entry.filePath);
+    if (!entry.filePath.starts_with('/') || !isSingleName(name) || baseName(files) != "files")
+        return false;
+    folder = parentOf(files);
+    return entry.infoPath == joinPath(joinPath(folder, "info"), infoNameOf(name));
 }
 
 // One volume is one device seen through one mount: a rename between two mounts of the same
@@ -63,20 +77,20 @@ Trash::Trash(const PosixCalls &calls)
 int Trash::propose(const std::string &originalPath, const std::string &currentPath,
                    TrashEntry &entry)
 {
-    const Place *place = nullptr;
+    Place *place = nullptr;
     if (const int error = placeFor(currentPath, place))
         return error;
     const std::string name(baseName(originalPath));
-    if (!isEntryName(name))
+    if (!isSingleName(name))
         return EINVAL;
     for (unsigned attempt = 0; attempt < maxAttempts; ++attempt) {
-        const TrashEntry candidate = entryNamed(*place, TrashEntryName(name, attempt, m_noise()));
+        const auto candidate = TrashEntryName(name, attempt, m_noise());
         struct statx st;
-        int error = lookUp(candidate.infoPath, st, false);
+        int error = lookIn(place->info, infoNameOf(candidate), st);
         if (error == ENOENT)
-            error = lookUp(candidate.filePath, st, false);
+            error = lookIn(place->files, candidate, st);
         if (error == ENOENT) {
-            entry = candidate;
+            entry = entryNamed(*place, candidate);
             return 0;
         }
         if (error)
@@ -87,34 +101,34 @@ int Trash::propose(const std::string &originalPath, const std::string &currentPa
 
 int Trash::reserve(const TrashEntry &entry, const std::string &originalPath)
 {
-    const Place *place = nullptr;
+    Place *place = nullptr;
     if (const int error = placeOf(entry, originalPath, place))
         return error;
     std::string text;
     if (const int error = infoTextFor(originalPath, *place, text))
         return error;
-    return createEntry(entry, text);
+    return createEntry(*place, std::string(baseName(entry.filePath)), text);
 }
 
 int Trash::reserve(const std::string &originalPath, const std::string &currentPath,
                    TrashEntry &entry)
 {
-    const Place *place = nullptr;
+    Place *place = nullptr;
     if (const int error = placeFor(currentPath, place))
         return error;
     const std::string name(baseName(originalPath));
-    if (!isEntryName(name))
+    if (!isSingleName(name))
         return EINVAL;
     std::string text;
     if (const int error = infoTextFor(originalPath, *place, text))
         return error;
     for (unsigned attempt = 0; attempt < maxAttempts; ++attempt) {
-        const TrashEntry candidate = entryNamed(*place, TrashEntryName(name, attempt, m_noise()));
-        const int error = createEntry(candidate, text);
+        const auto candidate = TrashEntryName(name, attempt, m_noise());
+        const int error = createEntry(*place, candidate, text);
         if (error == EEXIST)
             continue;
         if (!error)
-            entry = candidate;
+            entry = entryNamed(*place, candidate);
         return error;
     }
     return EEXIST;
@@ -127,54 +141,59 @@ int Trash::commit(const TrashEntry &entry, const std::string &currentPath)
         return error;
     if (S_ISDIR(st.stx_mode))
         return EISDIR;
+    Place *place = nullptr;
+    std::string name;
+    if (const int error = placeOfEntry(entry, place, name))
+        return error;
+    const int files = place->files.fd();
     const char *from = currentPath.c_str();
-    const char *to = entry.filePath.c_str();
-    if (m_calls.rename(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
+    if (m_calls.rename(AT_FDCWD, from, files, name.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS)
             return errno;
         // The file system lacks the flag (some FUSE ones do): look first, then rename.
-        const int look = lookUp(entry.filePath, st, false);
+        const int look = lookIn(place->files, name, st);
         if (look != ENOENT)
             return look == 0 ? EEXIST : look;
-        if (m_calls.rename(AT_FDCWD, from, AT_FDCWD, to, 0) != 0)
+        if (m_calls.rename(AT_FDCWD, from, files, name.c_str(), 0) != 0)
             return errno;
     }
-    m_unflushed.insert(parentOf(parentOf(entry.filePath)));
+    m_unflushed.insert(place->folder);
     return 0;
 }
 
 int Trash::release(const TrashEntry &entry)
 {
-    struct statx st;
-    const int look = lookUp(entry.filePath, st, false);
-    if (look != ENOENT)
-        return look == 0 ? EEXIST : look;
-    if (m_calls.unlink(AT_FDCWD, entry.infoPath.c_str()) != 0 && errno != ENOENT)
-        return errno;
-    return 0;
+    Place *place = nullptr;
+    std::string name;
+    // No trash left: no info file either.
+    if (const int error = placeOfEntry(entry, place, name))
+        return error == ENOENT ? 0 : error;
+    return releaseIn(*place, name);
 }
 
 int Trash::repair(const TrashEntry &entry, const std::string &originalPath)
 {
-    struct statx st;
-    if (const int error = lookUp(entry.filePath, st, false))
+    Place *place = nullptr;
+    if (const int error = placeOf(entry, originalPath, place))
         return error;
-    const int look = lookUp(entry.infoPath, st, false);
+    const std::string name(baseName(entry.filePath));
+    struct statx st;
+    if (const int error = lookIn(place->files, name, st))
+        return error;
+    const auto infoName = infoNameOf(name);
+    const int look = lookIn(place->info, infoName, st);
     if (look == 0 && st.stx_size > 0)
         return 0;
     if (look != 0 && look != ENOENT)
         return look;
-    const Place *place = nullptr;
-    if (const int error = placeOf(entry, originalPath, place))
-        return error;
     std::string text;
     if (const int error = infoTextFor(originalPath, *place, text))
         return error;
-    if (look == 0 && m_calls.unlink(AT_FDCWD, entry.infoPath.c_str()) != 0 && errno != ENOENT)
+    if (look == 0 && m_calls.unlink(place->info.fd(), infoName.c_str()) != 0 && errno != ENOENT)
         return errno;
-    if (const int error = writeInfo(entry.infoPath, text))
+    if (const int error = writeInfo(*place, infoName, text))
         return error;
-    m_unflushed.insert(parentOf(parentOf(entry.infoPath)));
+    m_unflushed.insert(place->folder);
     return 0;
 }
 
@@ -192,17 +211,75 @@ int Trash::moveToTrash(const std::string &path, TrashEntry *entry)
     return 0;
 }
 
+int Trash::restore(const TrashEntry &entry, const std::string &target)
+{
+    Place *place = nullptr;
+    std::string name;
+    if (const int error = placeOfEntry(entry, place, name))
+        return error;
+    struct statx st;
+    if (const int error = lookIn(place->files, name, st))
+        return error;
+    if (S_ISDIR(st.stx_mode))
+        return EISDIR;
+    const int files = place->files.fd();
+    const char *to = target.c_str();
+    if (m_calls.rename(files, name.c_str(), AT_FDCWD, to, RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // The file system lacks the flag (some FUSE ones do): look first, then rename.
+        const int look = lookUp(target, st, false);
+        if (look != ENOENT)
+            return look == 0 ? EEXIST : look;
+        if (m_calls.rename(files, name.c_str(), AT_FDCWD, to, 0) != 0)
+            return errno;
+    }
+    m_unflushed.insert(place->folder);
+    // The file is back whatever becomes of its info file.
+    (void)releaseIn(*place, name);
+    return 0;
+}
+
+int Trash::holds(const TrashEntry &entry)
+{
+    Place *place = nullptr;
+    std::string name;
+    if (const int error = placeOfEntry(entry, place, name))
+        return error;
+    struct statx st;
+    return lookIn(place->files, name, st);
+}
+
+int Trash::releaseUnfinished(const std::string &originalPath)
+{
+    Place *place = nullptr;
+    if (const int error = placeFor(originalPath, place))
+        return error;
+    std::string location;
+    if (const int error = locationFor(originalPath, *place, location))
+        return error;
+    const auto expected = "[Trash Info]\nPath=" + PercentEncodePath(location) + "\n";
+    const std::string original(baseName(originalPath));
+    for (unsigned attempt = 0; attempt < TrashNumberedAttempts; ++attempt) {
+        const auto name = TrashEntryName(original, attempt, 0);
+        struct statx st;
+        std::string text;
+        if (lookIn(place->files, name, st) != ENOENT || readInfo(*place, infoNameOf(name), text))
+            continue;
+        if (text.starts_with(expected) || expected.starts_with(text))
+            (void)releaseIn(*place, name);
+    }
+    return 0;
+}
+
 int Trash::flush()
 {
     int firstError = 0;
     for (auto it = m_unflushed.begin(); it != m_unflushed.end();) {
-        const int fd = m_calls.open(AT_FDCWD, it->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-        int error = fd < 0 ? errno : 0;
-        if (fd >= 0) {
-            if (m_calls.syncfs(fd) != 0)
-                error = errno;
-            m_calls.close(fd);
-        }
+        const auto place = m_trashes.find(*it);
+        int error = 0;
+        if (place != m_trashes.end() && m_calls.syncfs(place->second.root.fd()) != 0)
+            error = errno;
         if (error) {
             firstError = firstError ? firstError : error;
             ++it;
@@ -214,38 +291,61 @@ int Trash::flush()
 }
 
 // The trash for files in path's folder, found (and made) once per folder.
-int Trash::placeFor(const std::string &path, const Place *&place)
+int Trash::placeFor(const std::string &path, Place *&place)
 {
     const std::string folder = parentOf(path);
     if (const auto it = m_places.find(folder); it != m_places.end()) {
-        place = &it->second;
+        place = it->second;
         return 0;
     }
     std::string realFolder;
     if (const int error = realFolderOf(path, realFolder))
         return error;
-    Place found;
-    if (const int error = locate(realFolder, found))
+    if (const int error = locate(realFolder, place))
         return error;
-    m_trashes.emplace(found.folder, found);
-    place = &m_places.emplace(folder, std::move(found)).first->second;
+    m_places.emplace(folder, place);
     return 0;
 }
 
 // The trash an entry was made in: known to this object, or else the trash that files of
 // originalPath's folder go to now. ESTALE when the entry lies in another one.
-int Trash::placeOf(const TrashEntry &entry, const std::string &originalPath, const Place *&place)
+int Trash::placeOf(const TrashEntry &entry, const std::string &originalPath, Place *&place)
 {
-    if (const auto it = m_trashes.find(parentOf(parentOf(entry.infoPath))); it != m_trashes.end()) {
+    std::string folder, name;
+    if (!splitEntry(entry, folder, name))
+        return EINVAL;
+    if (const auto it = m_trashes.find(folder); it != m_trashes.end()) {
         place = &it->second;
         return 0;
     }
     if (const int error = placeFor(originalPath, place))
         return error;
-    return entry == entryNamed(*place, std::string(baseName(entry.filePath))) ? 0 : ESTALE;
+    return place->folder == folder ? 0 : ESTALE;
 }
 
-int Trash::locate(const std::string &realFolder, Place &place)
+// The trash an entry names, opened (never made) as its kind of trash is: the home trash,
+// $topdir/.Trash/$uid or $topdir/.Trash-$uid. EINVAL for an entry in none of them.
+int Trash::placeOfEntry(const TrashEntry &entry, Place *&place, std::string &name)
+{
+    std::string folder;
+    if (!splitEntry(entry, folder, name))
+        return EINVAL;
+    if (const auto it = m_trashes.find(folder); it != m_trashes.end()) {
+        place = &it->second;
+        return 0;
+    }
+    const auto uid = std::to_string(m_uid);
+    const auto above = parentOf(folder);
+    if (!m_homeTrash.empty() && folder == m_homeTrash)
+        return openTrash(folder, {}, Kind::Home, false, place);
+    if (baseName(folder) == uid && baseName(above) == ".Trash")
+        return openTrash(folder, parentOf(above), Kind::Shared, false, place);
+    if (baseName(folder) == ".Trash-" + uid)
+        return openTrash(folder, above, Kind::Own, false, place);
+    return EINVAL;
+}
+
+int Trash::locate(const std::string &realFolder, Place *&place)
 {
     struct statx folder;
     if (const int error = lookUp(realFolder, folder, true))
@@ -259,12 +359,8 @@ int Trash::locate(const std::string &realFolder, Place &place)
             home = parentOf(home);
             error = lookUp(home, st, true);
         }
-        if (!error && sameVolume(st, folder)) {
-            if (const int makeError = makeHomeTrash())
-                return makeError;
-            place = {m_homeTrash, {}};
-            return 0;
-        }
+        if (!error && sameVolume(st, folder))
+            return openTrash(m_homeTrash, {}, Kind::Home, true, place);
     }
     std::string topdir = realFolder;
     while (topdir != "/") {
@@ -279,64 +375,89 @@ int Trash::locate(const std::string &realFolder, Place &place)
     return makeTopdirTrash(topdir, place);
 }
 
-// The home trash and the folders above it are the user's own: links among them are the
-// user's choice (a trash kept on another disk) and are followed.
-int Trash::makeHomeTrash()
-{
-    for (auto slash = m_homeTrash.find('/', 1); slash != std::string::npos;
-         slash = m_homeTrash.find('/', slash + 1)) {
-        if (const int error = makeFolder(m_homeTrash.substr(0, slash), false))
-            return error;
-    }
-    return makeTrashAt(m_homeTrash, false);
-}
-
 // A shared $topdir/.Trash is used only when it is a real folder with the sticky bit, so that
 // nobody else can take away or replace our $uid folder in it; anything less falls back to
 // $topdir/.Trash-$uid.
-int Trash::makeTopdirTrash(const std::string &topdir, Place &place)
+int Trash::makeTopdirTrash(const std::string &topdir, Place *&place)
 {
     const std::string shared = joinPath(topdir, ".Trash");
+    const std::string uid = std::to_string(m_uid);
     struct statx st;
-    if (lookUp(shared, st, false) == 0 && S_ISDIR(st.stx_mode) && (st.stx_mode & S_ISVTX)) {
-        const std::string mine = joinPath(shared, std::to_string(m_uid));
-        if (makeTrashAt(mine, true) == 0) {
-            place = {mine, topdir};
-            return 0;
-        }
+    if (lookUp(shared, st, false) == 0 && S_ISDIR(st.stx_mode) && (st.stx_mode & S_ISVTX) &&
+        openTrash(joinPath(shared, uid), topdir, Kind::Shared, true, place) == 0)
+        return 0;
+    return openTrash(joinPath(topdir, ".Trash-" + uid), topdir, Kind::Own, true, place);
+}
+
+// The trash's own folder and its info/ and files/, each opened without following links and
+// required to be a real folder of ours, made (0700) where missing when make is set.
+int Trash::openTrash(const std::string &folder, const std::string &topdir, Kind kind, bool make,
+                     Place *&place)
+{
+    if (const auto it = m_trashes.find(folder); it != m_trashes.end()) {
+        place = &it->second;
+        return 0;
     }
-    const std::string own = joinPath(topdir, ".Trash-" + std::to_string(m_uid));
-    if (const int error = makeTrashAt(own, true))
+    Place opened{.folder = folder, .topdir = topdir, .kind = kind};
+    FileHandle above;
+    if (const int error = openAbove(opened, make, above))
         return error;
-    place = {own, topdir};
+    if (const int error = openOwn(above.fd(), std::string(baseName(folder)), make, opened.root))
+        return error;
+    if (const int error = openOwn(opened.root.fd(), "info", make, opened.info))
+        return error;
+    if (const int error = openOwn(opened.root.fd(), "files", make, opened.files))
+        return error;
+    place = &m_trashes.emplace(folder, std::move(opened)).first->second;
     return 0;
 }
 
-int Trash::makeTrashAt(const std::string &folder, bool mustBeOurs)
+// The folder that holds a trash. The folders above the home trash are the user's own (a link
+// among them is the user's choice, followed, and made where missing); so is the way to a
+// volume's top folder. A shared .Trash must be a sticky folder and no link.
+int Trash::openAbove(const Place &place, bool make, FileHandle &above)
 {
-    for (const auto &path : {folder, folder + "/info", folder + "/files"}) {
-        if (const int error = makeFolder(path, mustBeOurs))
+    const auto openFollowing = [this](const std::string &path, FileHandle &folder) {
+        const int fd = m_calls.open(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (fd < 0)
+            return errno;
+        folder = FileHandle(m_calls, fd);
+        return 0;
+    };
+    if (place.kind == Kind::Home && make) {
+        if (const int error = MakeFolders(m_calls, parentOf(place.folder)))
             return error;
     }
+    if (place.kind != Kind::Shared)
+        return openFollowing(parentOf(place.folder), above);
+    FileHandle top;
+    if (const int error = openFollowing(place.topdir, top))
+        return error;
+    const int fd =
+        m_calls.open(top.fd(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    FileHandle shared(m_calls, fd);
+    struct stat st;
+    if (m_calls.fstat(fd, &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode) || !(st.st_mode & S_ISVTX))
+        return EPERM;
+    above = std::move(shared);
     return 0;
 }
 
-// A folder that must be ours is checked without following links: a link planted by someone
-// else could lead our files anywhere.
-int Trash::makeFolder(const std::string &path, bool mustBeOurs)
+int Trash::openOwn(int parent, const std::string &name, bool make, FileHandle &folder)
 {
-    if (m_calls.mkdir(AT_FDCWD, path.c_str(), 0700) != 0 && errno != EEXIST)
+    if (make && m_calls.mkdir(parent, name.c_str(), 0700) != 0 && errno != EEXIST)
         return errno;
-    struct statx st;
-    if (const int error = lookUp(path, st, !mustBeOurs))
-        return error;
-    if (S_ISLNK(st.stx_mode))
+    const int error = OpenOwnFolder(m_calls, parent, name.c_str(), m_uid, folder);
+    // A link opened as a folder without following it tells only that it is no folder.
+    struct stat st;
+    if (error == ENOTDIR && m_calls.fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode))
         return ELOOP;
-    if (!S_ISDIR(st.stx_mode))
-        return ENOTDIR;
-    if (mustBeOurs && st.stx_uid != m_uid)
-        return EPERM;
-    return 0;
+    return error;
 }
 
 int Trash::realFolderOf(const std::string &path, std::string &realFolder)
@@ -355,23 +476,31 @@ int Trash::realFolderOf(const std::string &path, std::string &realFolder)
     return 0;
 }
 
-int Trash::infoTextFor(const std::string &originalPath, const Place &place, std::string &text)
+int Trash::locationFor(const std::string &originalPath, const Place &place, std::string &location)
 {
     std::string realFolder;
     if (const int error = realFolderOf(originalPath, realFolder))
         return error;
+    location = TrashOriginalLocation(joinPath(realFolder, baseName(originalPath)), place.topdir);
+    return 0;
+}
+
+int Trash::infoTextFor(const std::string &originalPath, const Place &place, std::string &text)
+{
+    std::string location;
+    if (const int error = locationFor(originalPath, place, location))
+        return error;
     const time_t now = m_calls.now();
     std::tm local{};
     ::localtime_r(&now, &local);
-    const auto location =
-        TrashOriginalLocation(joinPath(realFolder, baseName(originalPath)), place.topdir);
     text = TrashInfoText(location, local);
     return 0;
 }
 
-int Trash::writeInfo(const std::string &infoPath, const std::string &text)
+int Trash::writeInfo(const Place &place, const std::string &infoName, const std::string &text)
 {
-    const int fd = m_calls.open(AT_FDCWD, infoPath.c_str(),
+    const int info = place.info.fd();
+    const int fd = m_calls.open(info, infoName.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
@@ -379,24 +508,64 @@ int Trash::writeInfo(const std::string &infoPath, const std::string &text)
     if (m_calls.close(fd) != 0 && !error)
         error = errno;
     if (error)
-        m_calls.unlink(AT_FDCWD, infoPath.c_str());
+        m_calls.unlink(info, infoName.c_str());
     return error;
+}
+
+// Only a regular file of ours, no link, and no larger than an info file is read.
+int Trash::readInfo(const Place &place, const std::string &infoName, std::string &text)
+{
+    const int fd = m_calls.open(place.info.fd(), infoName.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    const FileHandle file(m_calls, fd);
+    struct stat st;
+    if (m_calls.fstat(fd, &st) != 0)
+        return errno;
+    if (!IsOwnRegularFile(st, m_uid) || std::size_t(st.st_size) > maxInfoSize)
+        return EINVAL;
+    text.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = m_calls.read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            return 0;
+        if (got < 0 && errno != EINTR)
+            return errno;
+        if (got > 0 && text.size() + std::size_t(got) > maxInfoSize)
+            return EFBIG;
+        if (got > 0)
+            text.append(buffer, std::size_t(got));
+    }
 }
 
 // The info file is created first and exclusively, which makes the name ours; a file already
 // in files/ under that name (left without its info file) keeps the name taken.
-int Trash::createEntry(const TrashEntry &entry, const std::string &text)
+int Trash::createEntry(const Place &place, const std::string &name, const std::string &text)
 {
-    if (const int error = writeInfo(entry.infoPath, text))
+    const auto infoName = infoNameOf(name);
+    if (const int error = writeInfo(place, infoName, text))
         return error;
     struct statx st;
-    const int look = lookUp(entry.filePath, st, false);
+    const int look = lookIn(place.files, name, st);
     if (look == ENOENT) {
-        m_unflushed.insert(parentOf(parentOf(entry.infoPath)));
+        m_unflushed.insert(place.folder);
         return 0;
     }
-    m_calls.unlink(AT_FDCWD, entry.infoPath.c_str());
+    m_calls.unlink(place.info.fd(), infoName.c_str());
     return look == 0 ? EEXIST : look;
+}
+
+int Trash::releaseIn(const Place &place, const std::string &name)
+{
+    struct statx st;
+    const int look = lookIn(place.files, name, st);
+    if (look != ENOENT)
+        return look == 0 ? EEXIST : look;
+    if (m_calls.unlink(place.info.fd(), infoNameOf(name).c_str()) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
 }
 
 int Trash::lookUp(const std::string &path, struct statx &st, bool follow)
@@ -405,8 +574,14 @@ int Trash::lookUp(const std::string &path, struct statx &st, bool follow)
     return m_calls.statx(AT_FDCWD, path.c_str(), flags, statxMask, &st) == 0 ? 0 : errno;
 }
 
+int Trash::lookIn(const FileHandle &folder, const std::string &name, struct statx &st)
+{
+    return m_calls.statx(folder.fd(), name.c_str(), AT_SYMLINK_NOFOLLOW, statxMask, &st) == 0
+               ? 0
+               : errno;
+}
+
 TrashEntry Trash::entryNamed(const Place &place, const std::string &name) const
 {
-    return {place.folder + "/info/" + name + std::string(TrashInfoSuffix),
-            place.folder + "/files/" + name};
+    return {place.folder + "/info/" + infoNameOf(name), place.folder + "/files/" + name};
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/system/FolderHandle.h"
 #include "engine/system/PosixCalls.h"
 
 #include <random>
@@ -23,9 +24,14 @@ struct TrashEntry
 // The user's freedesktop.org Trash, done without Qt so that names stay bytes. A file goes to
 // the home trash when it is on the home trash's volume, else to the trash at the top of its
 // own volume ($topdir/.Trash/$uid where $topdir/.Trash is a sticky folder and no link, else
-// $topdir/.Trash-$uid, made 0700 and required to be ours). Never across volumes: where no
-// trash can be used, the file stays and the call fails. Only files: a folder would need the
-// trash's directory-size cache kept up to date.
+// $topdir/.Trash-$uid). Never across volumes: where no trash can be used, the file stays and
+// the call fails. Only files: a folder would need the trash's directory-size cache kept up to
+// date.
+//
+// A trash's own folder and its info/ and files/ are opened without following links and must
+// be real folders of this user's (made 0700 where missing); every entry is made, looked at,
+// renamed and removed relative to them, never by a path through them. A trash that fails the
+// checks is not used, and nothing in or behind it is touched.
 //
 // Trashing is split so that a run can journal each step: reserve (the info file exists, the
 // file does not yet sit in files/), commit (one rename into files/), or release (the info
@@ -59,6 +65,17 @@ public:
     // Reserve, commit, and release again when the commit fails. The entry is filled in when
     // given.
     [[nodiscard]] int moveToTrash(const std::string &path, TrashEntry *entry = nullptr);
+    // Renames the file of a complete entry out of files/ to target, never over an existing
+    // file (EEXIST where target is taken, also on a volume without the no-replace flag of
+    // rename), and removes its info file. ENOENT when files/ holds nothing under the entry's
+    // name, EISDIR for a folder there.
+    [[nodiscard]] int restore(const TrashEntry &entry, const std::string &target);
+    // 0 when the entry's file is in files/, ENOENT when it is not, else why it cannot be told.
+    [[nodiscard]] int holds(const TrashEntry &entry);
+    // A cut between reserve and commit leaves an info file whose file never came, its text
+    // maybe cut short (down to empty). Removes those that record originalPath among the
+    // numbered names that entries for it take first.
+    [[nodiscard]] int releaseUnfinished(const std::string &originalPath);
     // Flushes the volumes of the trashes written since the last flush, so that the info
     // files and the renames survive a power cut. Once at the end of a run is enough.
     [[nodiscard]] int flush();
@@ -66,34 +83,47 @@ public:
     const std::string &homeTrash() const { return m_homeTrash; }
 
 private:
-    // A trash: its folder, and the top folder of its volume (empty for the home trash).
+    enum class Kind { Home, Shared, Own };
+
+    // A trash: its folder, the top folder of its volume (empty for the home trash), and its
+    // folders, open.
     struct Place
     {
         std::string folder;
         std::string topdir;
+        Kind kind = Kind::Home;
+        FileHandle root = {};
+        FileHandle info = {};
+        FileHandle files = {};
     };
 
-    int placeFor(const std::string &path, const Place *&place);
-    int placeOf(const TrashEntry &entry, const std::string &originalPath, const Place *&place);
-    int locate(const std::string &realFolder, Place &place);
-    int makeHomeTrash();
-    int makeTopdirTrash(const std::string &topdir, Place &place);
-    int makeTrashAt(const std::string &folder, bool mustBeOurs);
-    int makeFolder(const std::string &path, bool mustBeOurs);
+    int placeFor(const std::string &path, Place *&place);
+    int placeOf(const TrashEntry &entry, const std::string &originalPath, Place *&place);
+    int placeOfEntry(const TrashEntry &entry, Place *&place, std::string &name);
+    int locate(const std::string &realFolder, Place *&place);
+    int makeTopdirTrash(const std::string &topdir, Place *&place);
+    int openTrash(const std::string &folder, const std::string &topdir, Kind kind, bool make,
+                  Place *&place);
+    int openAbove(const Place &place, bool make, FileHandle &above);
+    int openOwn(int parent, const std::string &name, bool make, FileHandle &folder);
     int realFolderOf(const std::string &path, std::string &realFolder);
+    int locationFor(const std::string &originalPath, const Place &place, std::string &location);
     int infoTextFor(const std::string &originalPath, const Place &place, std::string &text);
-    int writeInfo(const std::string &infoPath, const std::string &text);
-    int createEntry(const TrashEntry &entry, const std::string &text);
+    int writeInfo(const Place &place, const std::string &infoName, const std::string &text);
+    int readInfo(const Place &place, const std::string &infoName, std::string &text);
+    int createEntry(const Place &place, const std::string &name, const std::string &text);
+    int releaseIn(const Place &place, const std::string &name);
     int lookUp(const std::string &path, struct statx &st, bool follow);
+    int lookIn(const FileHandle &folder, const std::string &name, struct statx &st);
     TrashEntry entryNamed(const Place &place, const std::string &name) const;
 
     PosixCalls m_calls;
     std::string m_homeTrash;
     uid_t m_uid;
     std::mt19937_64 m_noise;
-    // The trash of each folder a file was trashed from, and each trash by its folder.
-    std::unordered_map<std::string, Place> m_places;
+    // Each trash by its folder, and the trash of each folder a file was trashed from.
     std::unordered_map<std::string, Place> m_trashes;
+    std::unordered_map<std::string, Place *> m_places;
     std::unordered_map<std::string, std::string> m_realFolders;
     std::set<std::string> m_unflushed;
 };

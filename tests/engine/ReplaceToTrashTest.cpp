@@ -151,7 +151,7 @@ TEST(ReplaceToTrash, AnotherLinkOfTheMovedFileStaysOutOfTheTrash)
 // Only the Trash's folders are refused: the journal's state folder is made as ever.
 int trashMkdirRefused(int folder, const char *path, mode_t mode)
 {
-    if (std::string_view(path).find("/Trash") != std::string_view::npos) {
+    if (PathAt(folder, path).find("/Trash") != std::string::npos) {
         errno = EACCES;
         return -1;
     }
@@ -172,7 +172,7 @@ int exchangeRefused(int fromFolder, const char *from, int toFolder, const char *
 int trashRenameFails(int fromFolder, const char *from, int toFolder, const char *to,
                      unsigned int flags)
 {
-    if (std::string_view(to).find("/Trash/files/") != std::string_view::npos) {
+    if (PathAt(toFolder, to).find("/Trash/files/") != std::string::npos) {
         errno = EIO;
         return -1;
     }

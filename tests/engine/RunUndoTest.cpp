@@ -13,6 +13,8 @@
 #include "engine/recovery/RunRecovery.h"
 #include "support/CaseName.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -184,6 +187,7 @@ TEST_F(UndoTest, LeavesChangedFilesAndTakenNamesAlone)
     const auto report = UndoNewestRun();
     EXPECT_EQ(report.files, 3u);
     EXPECT_EQ(report.stayed, (std::vector<std::string>{dst + "/1", dst + "/2"}));
+    EXPECT_EQ(report.nameTaken, std::vector<std::string>{dst + "/2"});
     EXPECT_EQ(FilesIn(src), (Files{{"b", "a new file"}, {"c", "cc"}}));
     EXPECT_EQ(FilesIn(dst), (Files{{"1", "edited"}, {"2", "cb"}}));
     EXPECT_FALSE(NewestUndo().has_value());
@@ -332,6 +336,123 @@ TEST_F(UndoTest, ACaseOnlyRenameOnExfatGoesBack)
         EXPECT_EQ(FilesIn(volume), (Files{{"IMG1.JPG", "c1"}, {"IMG2.JPG", "c2"}}));
     });
 }
+
+// The run's folders and the Trash on a volume without the no-replace flag of rename(2), as
+// several FUSE ones are; the state folder on another.
+int renameWithoutNoReplace(int fromFolder, const char *from, int toFolder, const char *to,
+                           unsigned int flags)
+{
+    const char *state = std::getenv("XDG_STATE_HOME");
+    if ((flags & RENAME_NOREPLACE) && !PathAt(toFolder, to).starts_with(state)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return PosixCalls::system().rename(fromFolder, from, toFolder, to, flags);
+}
+
+struct ReplacedCase
+{
+    const char *name;
+    bool withoutNoReplace = false;
+    // What changes between the run and its undo.
+    void (*meanwhile)(const std::string &src, const std::string &dst) = nullptr;
+    Files src = {};
+    Files dst = {};
+    std::vector<std::string> stayed = {}; // names in dst
+    std::vector<std::string> nameTaken = {};
+    std::vector<std::pair<std::string, int>> notRestored = {};
+    Files trashed = {}; // the home trash's files/ after the undo
+};
+
+class ReplacedFileTest : public testing::TestWithParam<ReplacedCase>
+{
+protected:
+    TrashSandbox sandbox;
+    std::string src = sandbox.folder("src");
+    std::string dst = sandbox.folder("dst");
+};
+
+// The file a run replaced comes back from the Trash once the run's file has left its name;
+// where it cannot, it stays in the Trash and the report says why.
+TEST_P(ReplacedFileTest, ComesBackOrIsNamed)
+{
+    const auto &c = GetParam();
+    WriteFile(src + "/a", "ca");
+    WriteFile(src + "/b", "cb");
+    WriteFile(dst + "/1", "unrelated");
+    MakeDiskRun(src, {"a", "b"}, dst, true).run();
+    ASSERT_EQ(FilesIn(sandbox.homeTrash() + "/files"), (Files{{"1", "unrelated"}}));
+    if (c.meanwhile)
+        c.meanwhile(src, dst);
+    auto calls = PosixCalls::system();
+    if (c.withoutNoReplace)
+        calls.rename = renameWithoutNoReplace;
+    const auto report = UndoNewestRun({}, calls);
+    EXPECT_EQ(FilesIn(src), c.src);
+    EXPECT_EQ(FilesIn(dst), c.dst);
+    const auto inDst = [this](const std::vector<std::string> &names) {
+        std::vector<std::string> paths;
+        for (const auto &name : names)
+            paths.push_back(dst + "/" + name);
+        return paths;
+    };
+    EXPECT_EQ(report.stayed, inDst(c.stayed));
+    EXPECT_EQ(report.nameTaken, inDst(c.nameTaken));
+    std::vector<std::pair<std::string, int>> notRestored;
+    for (const auto &failure : report.notRestored)
+        notRestored.emplace_back(failure.path, failure.error);
+    std::vector<std::pair<std::string, int>> expected;
+    for (const auto &[name, error] : c.notRestored)
+        expected.emplace_back(dst + "/" + name, error);
+    EXPECT_EQ(notRestored, expected);
+    EXPECT_EQ(FilesIn(sandbox.homeTrash() + "/files"), c.trashed);
+    EXPECT_EQ(FilesIn(sandbox.homeTrash() + "/info").size(), c.trashed.size());
+}
+
+void takeOldName(const std::string &src, const std::string &)
+{
+    WriteFile(src + "/a", "a new file");
+}
+
+void changeRunFile(const std::string &, const std::string &dst)
+{
+    WriteFile(dst + "/1", "edited", 0644, 1700000000);
+}
+
+const ReplacedCase replacedCases[] = {
+    {.name = "comes back", .src = {{"a", "ca"}, {"b", "cb"}}, .dst = {{"1", "unrelated"}}},
+    {.name = "comes back without the no-replace flag",
+     .withoutNoReplace = true,
+     .src = {{"a", "ca"}, {"b", "cb"}},
+     .dst = {{"1", "unrelated"}}},
+    {.name = "stays where the file of the run keeps its name",
+     .meanwhile = takeOldName,
+     .src = {{"a", "a new file"}, {"b", "cb"}},
+     .dst = {{"1", "ca"}},
+     .stayed = {"1"},
+     .nameTaken = {"1"},
+     .notRestored = {{"1", EEXIST}},
+     .trashed = {{"1", "unrelated"}}},
+    {.name = "stays where the file of the run keeps its name without the no-replace flag",
+     .withoutNoReplace = true,
+     .meanwhile = takeOldName,
+     .src = {{"a", "a new file"}, {"b", "cb"}},
+     .dst = {{"1", "ca"}},
+     .stayed = {"1"},
+     .nameTaken = {"1"},
+     .notRestored = {{"1", EEXIST}},
+     .trashed = {{"1", "unrelated"}}},
+    {.name = "stays where the file of the run changed since",
+     .meanwhile = changeRunFile,
+     .src = {{"b", "cb"}},
+     .dst = {{"1", "edited"}},
+     .stayed = {"1"},
+     .notRestored = {{"1", EEXIST}},
+     .trashed = {{"1", "unrelated"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Undo, ReplacedFileTest, testing::ValuesIn(replacedCases),
+                         CaseName<ReplacedCase>);
 
 struct CutUndoCase
 {

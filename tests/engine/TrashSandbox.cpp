@@ -3,6 +3,7 @@
 #include "TrashSandbox.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 
 TrashSandbox::TrashSandbox()
@@ -45,4 +46,14 @@ Snapshot TreeOf(const std::string &root)
     for (const auto &[path, content] : SnapshotOf(root))
         tree[path.substr(root.size() + 1)] = content;
     return tree;
+}
+
+std::string PathAt(int folder, const char *path)
+{
+    if (folder == AT_FDCWD || path[0] == '/')
+        return path;
+    std::error_code error;
+    const auto open =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), error);
+    return error ? std::string(path) : open.string() + "/" + path;
 }

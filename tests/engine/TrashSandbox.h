@@ -37,3 +37,7 @@ private:
 
 // Everything below root by its path relative to root, folders with FolderMark.
 Snapshot TreeOf(const std::string &root);
+
+// The whole path that a call relative to the open folder (or AT_FDCWD) names by path: for
+// calls injected into the engine, which reaches the Trash through its folders' descriptors.
+std::string PathAt(int folder, const char *path);

@@ -8,6 +8,7 @@
 #include "support/CaseName.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string_view>
@@ -195,8 +196,9 @@ TEST_F(TrashTest, HomeTrashFallsBackToLocalShare)
     }
 }
 
-// A home trash that is a link to a folder on the same volume is the user's choice.
-TEST_F(TrashTest, AHomeTrashThatIsALinkIsFollowed)
+// The folders above the home trash may be links (the user's choice); the trash itself is
+// opened without following one, so that nothing is made or moved where a link leads.
+TEST_F(TrashTest, AHomeTrashThatIsALinkIsRefused)
 {
     const auto kept = sandbox.folder("kept-trash");
     std::filesystem::create_directories(sandbox.dataHome());
@@ -204,8 +206,18 @@ TEST_F(TrashTest, AHomeTrashThatIsALinkIsFollowed)
     const auto file = sandbox.folder("src") + "/a";
     WriteFile(file, "content");
     Trash trash(calls);
-    ASSERT_EQ(trash.moveToTrash(file), 0);
-    EXPECT_EQ(ReadFile(kept + "/files/a"), "content");
+    EXPECT_EQ(trash.moveToTrash(file), ELOOP);
+    EXPECT_EQ(ReadFile(file), "content");
+    EXPECT_EQ(TreeOf(kept), Snapshot{});
+
+    TrashSandbox linkedData;
+    const auto data = linkedData.folder("kept-data");
+    ASSERT_EQ(::symlink(data.c_str(), linkedData.dataHome().c_str()), 0);
+    const auto other = linkedData.folder("src") + "/b";
+    WriteFile(other, "other");
+    Trash followed(calls);
+    ASSERT_EQ(followed.moveToTrash(other), 0);
+    EXPECT_EQ(ReadFile(data + "/Trash/files/b"), "other");
 }
 
 TEST_F(TrashTest, ANameThatIsNotUtf8KeepsItsBytesAndIsPercentEncoded)

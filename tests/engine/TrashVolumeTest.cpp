@@ -121,7 +121,7 @@ TEST(TrashOnVolumes, AValidSharedTrashIsPreferred)
 
 int mkdirRefusedInSharedTrash(int folder, const char *path, mode_t mode)
 {
-    if (std::string_view(path).find("/.Trash/") != std::string_view::npos) {
+    if (PathAt(folder, path).find("/.Trash/") != std::string::npos) {
         errno = EACCES;
         return -1;
     }
