@@ -588,6 +588,36 @@ void BM_MoveInPlaceReplacingToTrash(benchmark::State &state)
     totals.report(state);
 }
 
+// Taking back a renaming of 100,000 files in place where every tenth target was an unrelated
+// file (10,000 of them), which the undo brings back from the Trash, against the run itself.
+void BM_UndoReplacingInPlace(benchmark::State &state)
+{
+    const auto home = std::string(std::getenv("HOME"));
+    Totals totals{manyFiles};
+    for (auto _ : state) {
+        ScratchFolder folder;
+        const auto sources = numberedPaths(folder.path(), "f", manyFiles);
+        createFiles(sources, 0);
+        const auto settings = settingsFor(folder.path(), "g", 0, manyFiles, true);
+        std::vector<std::string> unrelated;
+        for (int i = 0; i < manyFiles; i += trashEvery)
+            unrelated.push_back(folder.path() + "/" + MakeNewFileName(settings.Rule, i, "f"));
+        createFiles(unrelated, 1);
+        const double run = timed([&] { RunBatch(settings, sources); });
+        const double undo = timed([&] { UndoNewestRun(); });
+        std::error_code ignored;
+        if (!std::filesystem::exists(sources.front()) ||
+            std::filesystem::file_size(unrelated.back(), ignored) != 1) {
+            state.SkipWithError("the undo left a file away");
+            return;
+        }
+        totals.add(undo, run);
+        state.SetIterationTime(undo);
+        std::filesystem::remove_all(home + "/data/Trash", ignored);
+    }
+    totals.report(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_MoveInPlaceNoCollisions)
@@ -610,6 +640,7 @@ BENCHMARK(BM_MoveInPlaceReplacingToTrash)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRenumberInPlace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoReplacingInPlace)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryKeptByARun)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecoverNothingToDo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefuseCorruptJournal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

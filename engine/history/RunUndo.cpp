@@ -13,7 +13,6 @@
 #include "engine/run/FolderLock.h"
 #include "engine/run/PlanInterpreter.h"
 #include "engine/run/PosixFileSystem.h"
-#include "engine/trash/TrashInfo.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,12 +5,15 @@
 #include "core/Path.h"
 #include "engine/trash/TrashInfo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <pwd.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -235,8 +238,7 @@ int Trash::restore(const TrashEntry &entry, const std::string &target)
             return errno;
     }
     m_unflushed.insert(place->folder);
-    // The file is back whatever becomes of its info file.
-    (void)releaseIn(*place, name);
+    m_restored[place->folder].push_back(name);
     return 0;
 }
 
@@ -275,6 +277,14 @@ int Trash::releaseUnfinished(const std::string &originalPath)
 int Trash::flush()
 {
     int firstError = 0;
+    for (auto it = m_restored.begin(); it != m_restored.end();) {
+        const auto place = m_trashes.find(it->first);
+        if (place != m_trashes.end()) {
+            if (const int error = releaseAll(place->second, it->second); !firstError)
+                firstError = error;
+        }
+        it = it->second.empty() || place == m_trashes.end() ? m_restored.erase(it) : ++it;
+    }
     for (auto it = m_unflushed.begin(); it != m_unflushed.end();) {
         const auto place = m_trashes.find(*it);
         int error = 0;
@@ -566,6 +576,44 @@ int Trash::releaseIn(const Place &place, const std::string &name)
     if (m_calls.unlink(place.info.fd(), infoNameOf(name).c_str()) != 0 && errno != ENOENT)
         return errno;
     return 0;
+}
+
+// Removing a file that holds data can wait on the disk (a volume that discards freed blocks
+// waits for each): many info files are removed by several threads at once. The names whose
+// removal failed stay in names.
+int Trash::releaseAll(const Place &place, std::vector<std::string> &names)
+{
+    constexpr std::size_t namesPerThread = 64;
+    constexpr std::size_t maxThreads = 16;
+    const auto threads = std::clamp<std::size_t>(names.size() / namesPerThread, 1, maxThreads);
+    std::vector<int> errors(names.size(), 0);
+    const auto release = [&](std::size_t first) {
+        for (std::size_t i = first; i < names.size(); i += threads) {
+            const int error = releaseIn(place, names[i]);
+            errors[i] = error == EEXIST ? 0 : error;
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t first = 1; first < threads; ++first) {
+            try {
+                workers.emplace_back(release, first);
+            } catch (const std::system_error &) {
+                release(first);
+            }
+        }
+        release(0);
+    }
+    int firstError = 0;
+    std::vector<std::string> failed;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (errors[i]) {
+            firstError = firstError ? firstError : errors[i];
+            failed.push_back(std::move(names[i]));
+        }
+    }
+    names = std::move(failed);
+    return firstError;
 }
 
 int Trash::lookUp(const std::string &path, struct statx &st, bool follow)

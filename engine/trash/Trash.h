@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unordered_map>
+#include <vector>
 
 // One entry of a trash: the info file that describes it and the name its file takes in files/.
 struct TrashEntry
@@ -67,8 +68,8 @@ public:
     [[nodiscard]] int moveToTrash(const std::string &path, TrashEntry *entry = nullptr);
     // Renames the file of a complete entry out of files/ to target, never over an existing
     // file (EEXIST where target is taken, also on a volume without the no-replace flag of
-    // rename), and removes its info file. ENOENT when files/ holds nothing under the entry's
-    // name, EISDIR for a folder there.
+    // rename); its info file goes at the next flush. ENOENT when files/ holds nothing under
+    // the entry's name, EISDIR for a folder there.
     [[nodiscard]] int restore(const TrashEntry &entry, const std::string &target);
     // 0 when the entry's file is in files/, ENOENT when it is not, else why it cannot be told.
     [[nodiscard]] int holds(const TrashEntry &entry);
@@ -76,8 +77,9 @@ public:
     // maybe cut short (down to empty). Removes those that record originalPath among the
     // numbered names that entries for it take first.
     [[nodiscard]] int releaseUnfinished(const std::string &originalPath);
-    // Flushes the volumes of the trashes written since the last flush, so that the info
-    // files and the renames survive a power cut. Once at the end of a run is enough.
+    // Removes the info files of the entries restored since the last flush, then flushes the
+    // volumes of the trashes written since, so that the info files and the renames survive a
+    // power cut. Once at the end of a run is enough.
     [[nodiscard]] int flush();
 
     const std::string &homeTrash() const { return m_homeTrash; }
@@ -113,6 +115,7 @@ private:
     int readInfo(const Place &place, const std::string &infoName, std::string &text);
     int createEntry(const Place &place, const std::string &name, const std::string &text);
     int releaseIn(const Place &place, const std::string &name);
+    int releaseAll(const Place &place, std::vector<std::string> &names);
     int lookUp(const std::string &path, struct statx &st, bool follow);
     int lookIn(const FileHandle &folder, const std::string &name, struct statx &st);
     TrashEntry entryNamed(const Place &place, const std::string &name) const;
@@ -126,4 +129,7 @@ private:
     std::unordered_map<std::string, Place *> m_places;
     std::unordered_map<std::string, std::string> m_realFolders;
     std::set<std::string> m_unflushed;
+    // The entries restored since the last flush, by their trash's folder: their info files
+    // are still to go.
+    std::unordered_map<std::string, std::vector<std::string>> m_restored;
 };

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -385,6 +386,34 @@ TEST_F(TrashTest, AProposedEntryIsReservedLater)
     EXPECT_EQ(later.reserve(next, file), 0) << "a trash this object has not met yet";
 }
 
+// A cut between an info file and the move of its file leaves the info file alone, its text
+// maybe cut short: such info files of the file go, and nothing else does.
+TEST_F(TrashTest, UnfinishedEntriesOfAFileAreReleased)
+{
+    const auto folder = sandbox.folder("src");
+    const auto file = folder + "/a";
+    WriteFile(file, "content");
+    Trash trash(calls);
+    TrashEntry whole, cut;
+    ASSERT_EQ(trash.reserve(file, file, whole), 0);
+    ASSERT_EQ(trash.reserve(file, file, cut), 0);
+    WriteFile(cut.infoPath, ReadFile(cut.infoPath).substr(0, 20));
+    WriteFile(info("a.3"), expectedInfo(realPath(folder) + "/another/a"));
+    TrashEntry complete;
+    ASSERT_EQ(trash.moveToTrash(file, &complete), 0);
+    ASSERT_EQ(complete.filePath, trashed("a.4"));
+    ASSERT_EQ(::mkfifo(info("a.5").c_str(), 0600), 0);
+    WriteFile(folder + "/notes", ReadFile(complete.infoPath));
+    ASSERT_EQ(::symlink((folder + "/notes").c_str(), info("a.6").c_str()), 0);
+    EXPECT_EQ(Trash(calls).releaseUnfinished(file), 0);
+    EXPECT_FALSE(exists(whole.infoPath));
+    EXPECT_FALSE(exists(cut.infoPath));
+    EXPECT_TRUE(exists(info("a.3"))) << "it records another file";
+    EXPECT_EQ(ReadFile(complete.infoPath), expectedInfo(realPath(folder) + "/a"));
+    EXPECT_TRUE(exists(info("a.5"))) << "a FIFO is no info file";
+    EXPECT_TRUE(exists(info("a.6"))) << "a link is no info file";
+}
+
 TEST_F(TrashTest, FoldersAndMissingFilesAreRefused)
 {
     const auto folder = sandbox.folder("src");
@@ -473,6 +502,41 @@ TEST_F(TrashTest, CommitNeverReplacesAFileInFiles)
         EXPECT_EQ(trash.commit(entry, file), EEXIST);
         EXPECT_EQ(ReadFile(entry.filePath), "came first");
         EXPECT_EQ(ReadFile(file), "content");
+    }
+}
+
+// A file comes back out of files/ never over another, also where the volume lacks the
+// no-replace flag; its info file goes at the flush, with those of many others.
+TEST_F(TrashTest, RestoreNeverReplacesAFile)
+{
+    for (const bool flagMissing : {false, true}) {
+        SCOPED_TRACE(flagMissing ? "without the no-replace flag" : "with the no-replace flag");
+        TrashSandbox own;
+        const auto folder = own.folder("src");
+        auto withRename = calls;
+        if (flagMissing)
+            withRename.rename = renameWithoutNoReplace;
+        Trash trash(withRename);
+        std::vector<TrashEntry> entries(300);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const auto file = folder + "/" + std::to_string(i);
+            WriteFile(file, "trashed " + std::to_string(i));
+            ASSERT_EQ(trash.moveToTrash(file, &entries[i]), 0);
+        }
+        WriteFile(folder + "/0", "came first");
+        EXPECT_EQ(trash.restore(entries[0], folder + "/0"), EEXIST);
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            ASSERT_EQ(trash.restore(entries[i], folder + "/" + std::to_string(i)), 0) << i;
+        EXPECT_EQ(trash.restore(entries[1], folder + "/again"), ENOENT) << "already back";
+        EXPECT_EQ(trash.flush(), 0);
+        EXPECT_EQ(ReadFile(folder + "/0"), "came first");
+        EXPECT_EQ(ReadFile(folder + "/299"), "trashed 299");
+        const auto trashFolder = own.homeTrash();
+        EXPECT_EQ(TreeOf(trashFolder),
+                  (Snapshot{{"files", FolderMark},
+                            {"files/0", "trashed 0"},
+                            {"info", FolderMark},
+                            {"info/0.trashinfo", ReadFile(entries[0].infoPath)}}));
     }
 }
 
