@@ -112,7 +112,8 @@ TEST(RunBatchOnFake, RingThatCannotTurnLeavesItsFileToALaterListing)
 // The swap sets 2.jpg aside (op 2 after the two existence checks), moves 1.jpg to 2.jpg (op 3),
 // fails to bring the set-aside file to 1.jpg (op 4) and fails again to move 2.jpg back (op 5).
 // The set-aside content then tries its old name (op 6, taken), its target (op 7) and visible
-// names beside its old one (from op 8 on); it never stays under its hidden name.
+// names beside its old one (from op 8 on); it never stays under its hidden name. A file put
+// at 1.jpg once 1.jpg has left it fails op 4 and keeps 2.jpg from going back over it.
 TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
 {
     struct Case
@@ -120,9 +121,11 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
         const char *name;
         std::vector<std::string> sources = {"/d/2.jpg", "/d/1.jpg"};
         std::set<int> failAt;
+        std::map<int, std::pair<std::string, std::string>> putAt = {};
         std::map<std::string, std::string> others = {};
         std::string outcomes;
         std::map<std::string, std::string> after;
+        int error = EIO;
     };
     const Case cases[] = {
         {.name = "the target has come free",
@@ -143,6 +146,11 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
          .failAt = {4, 5, 7},
          .outcomes = "FMS",
          .after = {{"/d/2 (1).jpg", "c2"}, {"/d/2.jpg", "c1"}}},
+        {.name = "a file put at a name the ring left stays",
+         .putAt = {{4, {"/d/1.jpg", "someone's"}}},
+         .outcomes = "FM",
+         .after = {{"/d/1.jpg", "someone's"}, {"/d/2 (1).jpg", "c2"}, {"/d/2.jpg", "c1"}},
+         .error = EEXIST},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +158,7 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
         fs.files = {{"/d/1.jpg", "c1"}, {"/d/2.jpg", "c2"}};
         fs.files.insert(c.others.begin(), c.others.end());
         fs.failAt = c.failAt;
+        fs.putAt = c.putAt;
         TBatchSettings settings;
         settings.DestFolder = "/d/";
         settings.Rule.Count = std::int32_t(c.sources.size());
@@ -157,7 +166,7 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
         EXPECT_EQ(OutcomeCodes(results), c.outcomes);
         EXPECT_EQ(fs.files, c.after);
         if (c.outcomes[0] == 'F') {
-            EXPECT_EQ(results[0].error, EIO);
+            EXPECT_EQ(results[0].error, c.error);
         }
     }
 }

@@ -15,8 +15,9 @@
 // An in-memory file system: files are paths with contents, folders a set of paths. It has no
 // Trash: a file replaced for the Trash is simply replaced.
 // failAt makes the operations of those numbers (counting from 0, all four operations
-// counted) fail with failError and change nothing; caseInsensitive compares names the
-// way a FAT-like volume does.
+// counted) fail with failError and change nothing; putAt puts a file of someone else's at a
+// name just before the operation of its number; caseInsensitive compares names the way a
+// FAT-like volume does.
 class FakeFileSystem : public FileSystem
 {
 public:
@@ -25,6 +26,7 @@ public:
     bool caseInsensitive = false;
     std::set<int> failAt;
     int failError = EIO;
+    std::map<int, std::pair<std::string, std::string>> putAt; // operation -> path, content
     int operations = 0;
 
     // Failed existence checks of missing files: their answer is the same either way.
@@ -80,7 +82,12 @@ public:
     }
 
 private:
-    bool failNow() { return failAt.count(operations++) > 0; }
+    bool failNow()
+    {
+        if (const auto it = putAt.find(operations); it != putAt.end())
+            put(it->second.first, it->second.second);
+        return failAt.count(operations++) > 0;
+    }
 
     std::map<std::string, std::string>::iterator find(const std::string &path)
     {
