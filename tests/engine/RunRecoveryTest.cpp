@@ -24,9 +24,9 @@ namespace {
 class RunRecoveryTest : public testing::Test
 {
 protected:
-    RunRecord journalled(const DiskRun &run)
+    RunRecord journalled(const DiskRun &run, const PosixCalls &calls = PosixCalls::system())
     {
-        PosixFileSystem fs;
+        PosixFileSystem fs(calls);
         auto record = RecordBatch(run.settings, run.sources, fs);
         PosixRunSession session(fs);
         EXPECT_EQ(session.begin(record), 0);
@@ -218,6 +218,34 @@ TEST_F(RunRecoveryTest, AFileLikeTheCopyAtTheTargetIsNotTakenForIt)
         EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
         EXPECT_EQ(FilesIn(other), (Files{{"1", "xy"}}));
     });
+}
+
+// The run's planning finds no trash that can take a file: none can be made.
+int trashMkdirRefused(int folder, const char *path, mode_t mode)
+{
+    if (PathAt(folder, path).find("/Trash") != std::string::npos) {
+        errno = EACCES;
+        return -1;
+    }
+    return PosixCalls::system().mkdir(folder, path, mode);
+}
+
+// A copy over an unrelated file that no trash could take, cut off before the copy was in
+// place: the file at the target is not taken for the copy, which the next start makes once
+// the file has gone to a visible name beside.
+TEST_F(RunRecoveryTest, AnUnrelatedFileNoTrashTakesIsNotTakenForTheCopy)
+{
+    WriteFile(photos + "/a", "content");
+    const auto other = sandbox.folder("other");
+    WriteFile(other + "/1", "unrelated");
+    auto calls = PosixCalls::system();
+    calls.mkdir = trashMkdirRefused;
+    const auto record = journalled(MakeDiskRun(photos, {"a"}, other, false), calls);
+    ASSERT_EQ(record.unrelated.size(), 1u);
+    ASSERT_EQ(record.unrelated[0].error, EACCES);
+    EXPECT_EQ(RecoverCutOffRuns(), 1);
+    EXPECT_EQ(FilesIn(other), (Files{{"1", "content"}, {"1 (1)", "unrelated"}}));
+    EXPECT_EQ(FilesIn(photos), (Files{{"a", "content"}}));
 }
 
 // A swap cut off after setting its first file aside, and a new file since at the other
