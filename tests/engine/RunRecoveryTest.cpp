@@ -5,8 +5,10 @@
 #include "MountNamespace.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
+#include "core/Path.h"
 #include "engine/journal/RunJournal.h"
 #include "engine/plan/BatchPlan.h"
+#include "engine/plan/TempName.h"
 #include "engine/run/PosixFileSystem.h"
 #include "engine/run/RunSession.h"
 #include "support/CaseName.h"
@@ -14,8 +16,10 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -319,5 +323,141 @@ TEST_F(RunRecoveryTest, AFolderFlushThatFailsKeepsTheJournal)
     EXPECT_TRUE(journals().empty());
     EXPECT_EQ(FilesIn(other), (Files{{"1", "ca"}}));
 }
+
+} // namespace
+
+namespace {
+
+// What the calls of a move to another volume did, in order: a copy placed under its name in
+// the destination ("place 1"), a flush of the destination's folder or volume ("flush"), a
+// source removed ("remove a"). Injected calls cannot capture, so they write here.
+struct MoveCalls
+{
+    std::string sources, destination; // folders, ending in "/"
+    dev_t volume = 0;
+    ino_t folder = 0;
+    std::vector<std::string> events;
+} moveCalls;
+
+const PosixCalls systemCalls = PosixCalls::system();
+
+bool onDestination(int fd, bool folderAlone)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && st.st_dev == moveCalls.volume &&
+           (!folderAlone || st.st_ino == moveCalls.folder);
+}
+
+int fsyncNoted(int fd)
+{
+    if (onDestination(fd, true))
+        moveCalls.events.push_back("flush");
+    return systemCalls.fsync(fd);
+}
+
+int syncfsNoted(int fd)
+{
+    if (onDestination(fd, false))
+        moveCalls.events.push_back("flush");
+    return systemCalls.syncfs(fd);
+}
+
+int renameNoted(int fromFolder, const char *from, int toFolder, const char *to, unsigned flags)
+{
+    const int result = systemCalls.rename(fromFolder, from, toFolder, to, flags);
+    const auto path = PathAt(toFolder, to);
+    if (result == 0 && path.starts_with(moveCalls.destination) &&
+        !baseName(path).starts_with(TempNamePrefix))
+        moveCalls.events.push_back("place " + std::string(baseName(path)));
+    return result;
+}
+
+int unlinkNoted(int folder, const char *path)
+{
+    const int result = systemCalls.unlink(folder, path);
+    if (const auto whole = PathAt(folder, path);
+        result == 0 && whole.starts_with(moveCalls.sources))
+        moveCalls.events.push_back("remove " + std::string(baseName(whole)));
+    return result;
+}
+
+PosixCalls notingMoveCalls(const std::string &sources, const std::string &destination)
+{
+    struct stat st;
+    EXPECT_EQ(::stat(destination.c_str(), &st), 0);
+    moveCalls = {sources + "/", destination + "/", st.st_dev, st.st_ino, {}};
+    auto calls = PosixCalls::system();
+    calls.fsync = fsyncNoted;
+    calls.syncfs = syncfsNoted;
+    calls.rename = renameNoted;
+    calls.unlink = unlinkNoted;
+    return calls;
+}
+
+struct MoveAcross
+{
+    const char *name;
+    // The run is cut off once its copies are in place, and the next start ends it.
+    bool cutOff = false;
+};
+
+void PrintTo(const MoveAcross &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SourceRemovalTest : public RunRecoveryTest, public testing::WithParamInterface<MoveAcross>
+{
+};
+
+// A move to another volume removes its source only once its copy's name is on disk: a flush
+// of the destination comes between the last copy placed there and each source removed.
+TEST_P(SourceRemovalTest, ComesAfterTheDestinationIsFlushed)
+{
+    RunInPrivateMountNamespace([this] {
+        const auto other = sandbox.folder("other");
+        if (const auto why = MountTmpfs(other, "1m"); !why.empty())
+            GTEST_SKIP() << why;
+        const ScopedUnmount unmount(other);
+        WriteFile(photos + "/a", "ca");
+        WriteFile(photos + "/b", "cb");
+        const auto run = MakeDiskRun(photos, {"a", "b"}, other, true);
+        if (GetParam().cutOff) {
+            journalled(run);
+            for (const auto &[source, target] : {std::pair("a", "1"), std::pair("b", "2")}) {
+                std::filesystem::copy_file(photos + "/" + source, other + "/" + target);
+                std::filesystem::last_write_time(
+                    other + "/" + target, std::filesystem::last_write_time(photos + "/" + source));
+            }
+            EXPECT_EQ(RecoverCutOffRuns(notingMoveCalls(photos, other)), 1);
+        } else {
+            PosixFileSystem fs(notingMoveCalls(photos, other));
+            EXPECT_EQ(OutcomeCodes(run.run(&fs)), "MM");
+        }
+        EXPECT_EQ(FilesIn(photos), Files{});
+        EXPECT_EQ(FilesIn(other), (Files{{"1", "ca"}, {"2", "cb"}}));
+        bool flushed = false;
+        std::vector<std::string> removed;
+        SCOPED_TRACE(testing::PrintToString(moveCalls.events));
+        for (const auto &event : moveCalls.events) {
+            if (event.starts_with("place ")) {
+                flushed = false;
+            } else if (event == "flush") {
+                flushed = true;
+            } else {
+                EXPECT_TRUE(flushed) << event << " before the destination was flushed";
+                removed.push_back(event);
+            }
+        }
+        EXPECT_EQ(removed, (std::vector<std::string>{"remove a", "remove b"}));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, SourceRemovalTest,
+                         testing::Values(MoveAcross{.name = "of a run"},
+                                         MoveAcross{.name = "of a run cut off once its copies "
+                                                            "were in place",
+                                                    .cutOff = true}),
+                         CaseName<MoveAcross>);
 
 } // namespace
