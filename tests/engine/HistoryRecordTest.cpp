@@ -151,6 +151,15 @@ void sourcesInTheTrash(RunHistoryRecord &r)
     r.trashed[0].entry = {places.homeTrash + "/info/" + name + ".trashinfo", r.files[1].source};
 }
 
+// The sample's volume trash, under its top folder spelled as given.
+std::function<void(RunHistoryRecord &)> volumeTrashUnder(const std::string &top)
+{
+    return [top](RunHistoryRecord &r) {
+        const auto trash = top + ".Trash-" + std::to_string(places.uid);
+        r.trashed[1].entry = {trash + "/info/\xfe.trashinfo", trash + "/files/\xfe"};
+    };
+}
+
 struct BadRecord
 {
     const char *name;
@@ -297,6 +306,18 @@ const BadRecord badRecords[] = {
                                    "/media/usb stick/.Trash-1001/files/\xfe"};
          },
      .fault = "a Trash entry outside a trash"},
+    {.name = "a volume trash under a relative top folder",
+     .edit = volumeTrashUnder("media/usb stick/"),
+     .fault = "a Trash entry outside a trash"},
+    {.name = "a volume trash under a top folder with a dot part",
+     .edit = volumeTrashUnder("/media/./usb stick/"),
+     .fault = "a Trash entry outside a trash"},
+    {.name = "a volume trash under a top folder with a dot-dot part",
+     .edit = volumeTrashUnder("/media/usb stick/x/../"),
+     .fault = "a Trash entry outside a trash"},
+    {.name = "a volume trash under a top folder with an empty part",
+     .edit = volumeTrashUnder("/media//usb stick/"),
+     .fault = "a Trash entry outside a trash"},
     {.name = "a Trash entry at a failed position",
      .edit = [](RunHistoryRecord &r) { r.trashed[0].position = 1; },
      .fault = "a Trash entry at no position of the run"},
@@ -329,6 +350,7 @@ TEST(HistoryRecord, TheTableEditsAreSoundWhereTheyLeaveTheFault)
     auto record = SampleHistory(places);
     sourcesInTheTrash(record);
     record.trashed[0].entry = SampleHistory(places).trashed[0].entry;
+    volumeTrashUnder("/media/usb stick/")(record);
     EXPECT_EQ(HistoryRecordFault(record, places), "");
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Journals that a person, a faulty program or a damaged disk changed: the recovery at the
 // next start sets them aside whole and touches no file.
+#include "MountNamespace.h"
 #include "RecordText.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
@@ -174,6 +175,89 @@ TEST_P(JournalRefusalTest, IsSetAsideAndNothingIsTouched)
 
 INSTANTIATE_TEST_SUITE_P(Journals, JournalRefusalTest, testing::ValuesIn(badJournals),
                          CaseName<BadJournal>);
+
+// A move onto a volume of its own over an unrelated file, journalled and cut off before its
+// first file operation: the file's Trash entry lies in the volume's trash, whose top folder
+// the journal then spells otherwise. Each spelling names that very folder, yet only a plain
+// absolute one is taken.
+struct TopFolderSpelling
+{
+    const char *name;
+    std::string (*spell)(const std::string &root, const std::string &volume);
+};
+
+void PrintTo(const TopFolderSpelling &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const TopFolderSpelling topFolderSpellings[] = {
+    {.name = "relative",
+     .spell =
+         [](const std::string &, const std::string &volume) {
+             return std::filesystem::relative(volume).string() + "/";
+         }},
+    {.name = "with a dot part",
+     .spell = [](const std::string &root, const std::string &) { return root + "/./volume/"; }},
+    {.name = "with a dot-dot part",
+     .spell = [](const std::string &root,
+                 const std::string &) { return root + "/photos/../volume/"; }},
+    {.name = "with an empty part",
+     .spell = [](const std::string &root, const std::string &) { return root + "//volume/"; }},
+};
+
+class VolumeTrashRefusalTest : public testing::TestWithParam<TopFolderSpelling>
+{
+};
+
+TEST_P(VolumeTrashRefusalTest, IsSetAsideAndNothingIsTouched)
+{
+    RunInPrivateMountNamespace([] {
+        TrashSandbox sandbox;
+        const auto photos = sandbox.folder("photos");
+        const auto volume = sandbox.folder("volume");
+        if (const auto why = MountTmpfs(volume, "1m"); !why.empty())
+            GTEST_SKIP() << why;
+        const ScopedUnmount unmount(volume);
+        WriteFile(photos + "/a", "ca");
+        WriteFile(volume + "/1", "unrelated");
+        const auto run = MakeDiskRun(photos, {"a"}, volume, true);
+        PosixFileSystem fs;
+        auto record = RecordBatch(run.settings, run.sources, fs);
+        {
+            PosixRunSession session(fs);
+            ASSERT_EQ(session.begin(record), 0);
+            session.journal().keep();
+        }
+        const auto trash = "/.Trash-" + std::to_string(::geteuid()) + "/";
+        ASSERT_EQ(record.unrelated.size(), 1u);
+        const auto entry = record.unrelated[0].entry;
+        ASSERT_TRUE(entry.filePath.starts_with(volume + trash));
+        const auto top = GetParam().spell(sandbox.root(), volume);
+        const auto journal = sandbox.root() + "/state/quillory/run-" + record.runId + ".journal";
+        const auto respelled = [&](const std::string &path) {
+            return bytes(top + path.substr(volume.size() + 1));
+        };
+        const auto text = ReadFile(journal);
+        const auto changed = ChangeBothCopies(
+            ChangeBothCopies(text, bytes(entry.infoPath), respelled(entry.infoPath)),
+            bytes(entry.filePath), respelled(entry.filePath));
+        ASSERT_FALSE(changed.empty());
+        WriteFile(journal, changed);
+        const auto before = TreeOf(sandbox.root());
+        EXPECT_EQ(RecoverCutOffRuns(), 0);
+        auto after = TreeOf(sandbox.root());
+        const auto refused = "state/quillory/run-" + record.runId + ".journal.refused";
+        EXPECT_EQ(after[refused], changed) << "not set aside";
+        after.erase(refused);
+        auto expected = before;
+        expected.erase("state/quillory/run-" + record.runId + ".journal");
+        EXPECT_EQ(after, expected);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(TopFolders, VolumeTrashRefusalTest, testing::ValuesIn(topFolderSpellings),
+                         CaseName<TopFolderSpelling>);
 
 // One changed byte leaves the other copy, and the run is finished from it.
 TEST(JournalRefusal, ADamagedCopyLeavesTheOtherToFinishTheRun)
