@@ -451,6 +451,17 @@ int openTemporaryFails(int folder, const char *path, int flags, mode_t mode)
     return ::openat(folder, path, flags, mode);
 }
 
+// Another regular file takes the source's name between the copy's look at it and its open.
+int openSwappingTheSource(int folder, const char *path, int flags, mode_t mode)
+{
+    if (std::string_view(path).ends_with("/source") && (flags & O_ACCMODE) == O_RDONLY) {
+        const auto other = std::string(path) + ".other";
+        WriteFile(other, "someone else's");
+        std::filesystem::rename(other, path);
+    }
+    return ::openat(folder, path, flags, mode);
+}
+
 struct FailingCall
 {
     const char *name;
@@ -468,7 +479,8 @@ class CopyWithAFailingCall : public testing::TestWithParam<FailingCall>
 };
 
 // Each call a copy makes may fail: the copy reports it, the old target stays whole and no
-// temporary is left. A write that writes nothing is a failure, not a reason to loop.
+// temporary is left. A write that writes nothing is a failure, not a reason to loop; a file
+// opened that is not the one looked at is never copied.
 TEST_P(CopyWithAFailingCall, KeepsTheTargetAndLeavesNoTemporary)
 {
     auto calls = PosixCalls::system();
@@ -500,7 +512,10 @@ INSTANTIATE_TEST_SUITE_P(
             .name = "Close", .inject = [](PosixCalls &c) { c.close = closeFails; }, .error = EIO},
         FailingCall{.name = "OpenTemporary",
                     .inject = [](PosixCalls &c) { c.open = openTemporaryFails; },
-                    .error = ENOSPC}),
+                    .error = ENOSPC},
+        FailingCall{.name = "OpenFindsAnotherFileAtTheSource",
+                    .inject = [](PosixCalls &c) { c.open = openSwappingTheSource; },
+                    .error = EINVAL}),
     [](const testing::TestParamInfo<FailingCall> &info) { return std::string(info.param.name); });
 
 } // namespace
