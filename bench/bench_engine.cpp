@@ -6,13 +6,13 @@
 // and trash replaced files in a scratch home (HOME and the XDG folders point there), never the
 // user's. The move across volumes goes to an ext4 image mounted in a private mount namespace where
 // the bench may mount one (as root), else to a tmpfs, else it is skipped; it says which.
-#include "engine/history/RunUndo.h"
 #include "engine/journal/RunJournal.h"
-#include "engine/plan/BatchPlan.h"
 #include "engine/recovery/RunRecovery.h"
+#include "engine/run/BatchRecord.h"
 #include "engine/run/BatchRun.h"
 #include "engine/run/PosixFileSystem.h"
 #include "engine/run/RunSession.h"
+#include "engine/undo/RunUndo.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/history/RunUndo.h"
+#include "engine/undo/RunUndo.h"
 
 #include <QString>
 #include <optional>

@@ -17,7 +17,7 @@
 #include "controls/TRxSpinEdit.h"
 #include "core/Path.h"
 #include "core/Version.h"
-#include "engine/history/RunUndo.h"
+#include "engine/undo/RunUndo.h"
 #include "ui/RecoveryTexts.h"
 #include "ui/SystemFileNames.h"
 #include "ui/UndoTexts.h"

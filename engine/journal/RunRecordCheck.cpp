@@ -77,31 +77,6 @@ std::string_view foldersFault(const RunRecord &record)
 
 } // namespace
 
-// One of the places a desktop's Trash may live: the home trash, $topdir/.Trash/$uid or
-// $topdir/.Trash-$uid, with the entry's info file beside its file.
-std::optional<std::string> TrashTopdir(const TrashEntry &entry, const TrashPlaces &trash)
-{
-    const auto name = baseName(entry.filePath);
-    const auto files = folderPrefix(entry.filePath);
-    if (!isSingleName(name) || !files.ends_with("/files/"))
-        return std::nullopt;
-    const auto place = files.substr(0, files.size() - std::string_view("files/").size());
-    std::string info(place);
-    info += "info/";
-    info += name;
-    info += TrashInfoSuffix;
-    if (entry.infoPath != info)
-        return std::nullopt;
-    if (!trash.homeTrash.empty() && place == withTrailingSlash(trash.homeTrash))
-        return std::string();
-    const auto uid = std::to_string(trash.uid);
-    for (const auto &tail : {"/.Trash/" + uid + "/", "/.Trash-" + uid + "/"}) {
-        if (place.ends_with(tail) && isNormalFolderPrefix(place))
-            return std::string(place.substr(0, place.size() - tail.size() + 1));
-    }
-    return std::nullopt;
-}
-
 std::string_view SourceFault(std::string_view folder, std::string_view source)
 {
     if (!isNormalFolderPrefix(folder))

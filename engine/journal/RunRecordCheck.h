@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/plan/NameRule.h"
+#include "engine/trash/TrashPlaces.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,25 +11,12 @@
 #include <string_view>
 
 struct RunRecord;
-struct TrashEntry;
-
-// Where the Trash entries of a run may lie: the user's home trash, and this user's trash
-// folders at the top of a volume (.Trash/$uid, .Trash-$uid), as desktops share them.
-struct TrashPlaces
-{
-    std::string homeTrash;
-    unsigned uid = 0;
-};
 
 // Why a decoded record cannot be acted on, or empty when it can. Checked whole before a
 // recovery touches anything: the run id's form, every name a single path part, every folder
 // one the run's settings name (the targets follow from the rule, the destination and the
 // sources), identities that are not another position's, every Trash entry inside a trash.
 std::string_view RunRecordFault(const RunRecord &record, const TrashPlaces &trash);
-
-// The top folder of the volume whose trash holds entry, ending in "/"; empty for the home
-// trash; nothing for an entry that lies in no trash.
-std::optional<std::string> TrashTopdir(const TrashEntry &entry, const TrashPlaces &trash);
 
 // Pieces of that check that other records of a run share; each says why, or is empty.
 // A source that is no single name in folder (the first source's), or a folder that is not

@@ -3,324 +3,104 @@
 #include "engine/recovery/RunRecovery.h"
 
 #include "core/Path.h"
+#include "engine/history/HistoryRecord.h"
 #include "engine/history/RunHistory.h"
-#include "engine/history/RunUndo.h"
+#include "engine/journal/RecordedVolumes.h"
 #include "engine/journal/RunJournal.h"
 #include "engine/journal/RunRecord.h"
 #include "engine/journal/RunRecordCheck.h"
-#include "engine/recovery/HiddenFiles.h"
-#include "engine/run/ContentCheck.h"
 #include "engine/run/FolderLock.h"
-#include "engine/run/PlanInterpreter.h"
+#include "engine/run/HiddenFiles.h"
 #include "engine/run/PosixFileSystem.h"
+#include "engine/run/RecordedRun.h"
 #include "engine/run/RunSession.h"
+#include "engine/undo/RunUndo.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// A recovery learns how far the run got from what the files are now: every look is one stat
-// of a name the record gives.
-class DiskWhereabouts : public FileWhereabouts
-{
-public:
-    DiskWhereabouts(const RunRecord &record, PosixFileSystem &fs)
-        : m_record(record), m_fs(fs), m_move(record.deleteSource),
-          m_settled(record.sources.size(), Unsettled)
-    {
-        for (std::size_t u = 0; u < record.unrelated.size(); ++u)
-            m_unrelatedOf.emplace(record.unrelated[u].position, u);
-    }
-
-    // False when a look failed or a folder is away: the journal stays for a later start.
-    bool complete() const { return m_complete; }
-
-    // Whether the target holds what the run put there: the moved file itself (or, across
-    // volumes, its copy), or in copy mode a file that was not there before. A copy written
-    // ahead is known by the identity recorded for it, and is not at the target while it
-    // still bears its temporary name.
-    bool atTarget(std::size_t i, int guard) override
-    {
-        if (!m_record.sourceIds[i].exists() || unrelatedAtTarget(i))
-            return false;
-        const auto &target = m_record.targets[i];
-        const auto now = look(target);
-        m_lastTarget = {i, now};
-        if (const auto *copy = stagedCopy(i)) {
-            const auto temp = RunTempPath(m_record, i);
-            return same(now, copy->identity, target) && !same(look(temp), copy->identity, temp);
-        }
-        if (m_move)
-            return same(now, m_record.sourceIds[i], target) &&
-                   (now.device == m_record.sourceIds[i].device ||
-                    !look(RunTempPath(m_record, i)).exists());
-        if (!now.exists())
-            return false;
-        if (const auto *u = unrelated(i); u && same(now, u->identity, target))
-            return false;
-        return guard == NoGuard || !same(now, groupIdentity(guard), target);
-    }
-
-    // Only the recorded file, found at its recorded place, is acted on. A file found nowhere
-    // has vanished, unless its whole folder is away.
-    bool atSource(std::size_t i) override
-    {
-        const auto &recorded = m_record.sourceIds[i];
-        if (!recorded.exists())
-            return false;
-        const auto &source = m_record.sources[i];
-        if (same(look(source), recorded, source))
-            return true;
-        expectFolderOf(source, recorded);
-        return false;
-    }
-
-    bool vanished(std::size_t i) override { return !m_record.sourceIds[i].exists(); }
-
-    bool targetNamesSource(std::size_t i) override
-    {
-        const auto &target = m_record.targets[i];
-        return same(look(target), m_record.sourceIds[i], target);
-    }
-
-    bool ringAtSources(const std::vector<std::size_t> &ring) override
-    {
-        return std::all_of(ring.begin(), ring.end(), [this](std::size_t i) { return atSource(i); });
-    }
-
-    Aside aside(std::size_t ring) override
-    {
-        const auto path = RunAsidePath(m_record, ring);
-        const auto now = look(path);
-        if (!now.exists())
-            return Aside::Empty;
-        const auto &firstId = m_record.sourceIds[m_record.plan.rings[ring][0]];
-        return same(now, firstId, path) ? Aside::FirstFile : Aside::Stranger;
-    }
-
-    // A partial temporary goes; the unrelated file goes on to the Trash where it still bears
-    // the target name, or to a visible name beside where no trash takes it, as the run does.
-    Staging prepare(std::size_t i) override
-    {
-        Staging staging{RunTempName(m_record, i)};
-        if (!m_record.sourceIds[i].exists())
-            return staging;
-        settleTemp(i, staging.temp());
-        const auto *u = unrelated(i);
-        if (u && !u->error && unrelatedAtTarget(i))
-            staging.trash = &u->entry;
-        else if (u && u->error && same(look(m_record.targets[i]), u->identity, m_record.targets[i]))
-            staging.trashError = u->error;
-        return staging;
-    }
-
-    // A move across volumes whose copy is in place ends by removing the source.
-    void completeEarlier(std::size_t i) override
-    {
-        const auto &recorded = m_record.sourceIds[i];
-        const auto &source = m_record.sources[i];
-        const auto &target = m_record.targets[i];
-        const auto atTarget = m_lastTarget.first == i ? m_lastTarget.second : look(target);
-        if (m_move && atTarget.device != recorded.device && same(look(source), recorded, source) &&
-            m_fs.syncFolder(folderOf(target)) == 0)
-            note(m_fs.remove(source));
-    }
-
-private:
-    enum Settled : char { Unsettled, Away, AtTarget };
-
-    const StagedCopy *stagedCopy(std::size_t i) const
-    {
-        const auto it = std::lower_bound(
-            m_record.staged.begin(), m_record.staged.end(), i,
-            [](const StagedCopy &copy, std::size_t position) { return copy.position < position; });
-        return it != m_record.staged.end() && it->position == i ? &*it : nullptr;
-    }
-
-    // Whatever bears the position's temporary goes only where it is the run's own copy (as
-    // recorded, or the start of the source's bytes): anything else is brought to a visible name.
-    void settleTemp(std::size_t i, const std::string &temp)
-    {
-        const auto held = look(temp);
-        if (!held.exists())
-            return;
-        const auto *copy = stagedCopy(i);
-        const auto &source = m_record.sources[i];
-        if ((copy && same(held, copy->identity, temp)) ||
-            (same(look(source), m_record.sourceIds[i], source) &&
-             HoldsStartOf(m_fs.calls(), temp, source)))
-            note(m_fs.remove(temp));
-        else
-            note(MoveToVisibleName(m_fs, temp, m_record.targets[i]));
-    }
-
-    FileIdentity look(const std::string &path)
-    {
-        FileIdentity id;
-        const int error = m_fs.identify(path, id);
-        if (error && error != ENOENT)
-            m_complete = false;
-        return id;
-    }
-
-    bool same(const FileIdentity &now, const FileIdentity &recorded, const std::string &path)
-    {
-        if (!now.exists() || !recorded.exists())
-            return false;
-        return SameFile(now, recorded, now.device != recorded.device || keepsInodes(path));
-    }
-
-    bool keepsInodes(const std::string &path)
-    {
-        const std::string folder(folderOf(path));
-        if (const auto it = m_keepsInodes.find(folder); it != m_keepsInodes.end())
-            return it->second;
-        return m_keepsInodes.emplace(folder, m_fs.keepsInodes(path)).first->second;
-    }
-
-    const UnrelatedFile *unrelated(std::size_t i) const
-    {
-        const auto it = m_unrelatedOf.find(i);
-        return it == m_unrelatedOf.end() ? nullptr : &m_record.unrelated[it->second];
-    }
-
-    // An operation that fails on a file still under a visible name leaves it there; any
-    // other failure leaves the journal for the next start.
-    void note(int error)
-    {
-        if (error && error != EEXIST && error != ENOENT && error != EISDIR)
-            m_complete = false;
-    }
-
-    void expectFolderOf(const std::string &path, const FileIdentity &recorded)
-    {
-        FileIdentity folder;
-        const int error = m_fs.identify(std::string(folderOf(path)), folder);
-        if (error || folder.device != recorded.device)
-            m_complete = false;
-    }
-
-    // Settled once per position, before its target is looked at.
-    bool unrelatedAtTarget(std::size_t i)
-    {
-        if (m_settled[i] == Unsettled) {
-            const auto *u = unrelated(i);
-            m_settled[i] = u && !u->error && settleUnrelated(*u, i) ? AtTarget : Away;
-        }
-        return m_settled[i] == AtTarget;
-    }
-
-    // Where the unrelated file went: the Trash, the name it traded with, or nowhere yet.
-    // True when it still bears the target name.
-    bool settleUnrelated(const UnrelatedFile &u, std::size_t i)
-    {
-        auto &trash = m_fs.trash();
-        const auto &target = m_record.targets[i];
-        if (trash.holds(u.entry) == 0) {
-            note(trash.repair(u.entry, target));
-            return false;
-        }
-        // Only volumes that keep inode numbers exchange names (the run never tries elsewhere).
-        for (const auto &traded : {m_record.sources[i], RunTempPath(m_record, i)}) {
-            if (!keepsInodes(target))
-                break;
-            if (same(look(traded), u.identity, traded)) {
-                note(trash.commit(u.entry, traded));
-                note(trash.repair(u.entry, target));
-                return false;
-            }
-        }
-        note(trash.release(u.entry));
-        return same(look(target), u.identity, target);
-    }
-
-    const FileIdentity &groupIdentity(int group)
-    {
-        if (m_groupFirst.empty()) {
-            m_groupFirst.assign(m_record.plan.groupCount, 0);
-            for (std::size_t i = m_record.plan.groupOf.size(); i-- > 0;)
-                m_groupFirst[m_record.plan.groupOf[i]] = i;
-        }
-        return m_record.sourceIds[m_groupFirst[group]];
-    }
-
-    const RunRecord &m_record;
-    PosixFileSystem &m_fs;
-    const bool m_move;
-    bool m_complete = true;
-    std::vector<Settled> m_settled;
-    std::unordered_map<std::size_t, std::size_t> m_unrelatedOf;
-    std::vector<std::size_t> m_groupFirst;
-    std::unordered_map<std::string, bool> m_keepsInodes;
-    // The last target looked at, which the end of its position looks at again.
-    std::pair<std::size_t, FileIdentity> m_lastTarget{SIZE_MAX, {}};
-};
-
 enum class JournalRead { Read, Live, Refused, Unread };
 
-// A journal that is not whole, or not a run's, is set aside for a person and never acted on.
-JournalRead readJournal(PosixFileSystem &fs, RunJournal &journal, const std::string &path,
-                        RunRecord &record)
+// The one rule for every kind of journal: one that is not whole, or not what its name says,
+// is set aside for a person and never acted on. trusted decodes and checks the text whole.
+JournalRead readJournal(const PosixCalls &calls, RunJournal &journal, const std::string &path,
+                        const std::function<bool(const std::string &)> &trusted)
 {
     std::string text;
     if (const int error = journal.adopt(path, text)) {
         // Held by a run that lives, or ended meanwhile.
         if (error == EWOULDBLOCK || error == ENOENT)
             return JournalRead::Live;
-        if (JournalRefusable(error) && RefuseJournal(fs.calls(), path) == 0)
+        if (JournalRefusable(error) && RefuseJournal(calls, path) == 0)
             return JournalRead::Refused;
         return JournalRead::Unread;
     }
-    const TrashPlaces trash{fs.trash().homeTrash(), unsigned(::geteuid())};
-    if (DecodeRunRecord(text, record) && RunRecordFault(record, trash).empty() &&
-        baseName(path) == "run-" + record.runId + ".journal" &&
-        std::all_of(record.unrelated.begin(), record.unrelated.end(), [&](const auto &u) {
-            return u.error ||
-                   TrashAtVolumeTop(u.entry, record.targets[u.position], fs.calls(), trash);
-        }))
+    if (trusted(text))
         return JournalRead::Read;
     journal.keep();
-    return RefuseJournal(fs.calls(), path) == 0 ? JournalRead::Refused : JournalRead::Unread;
+    return RefuseJournal(calls, path) == 0 ? JournalRead::Refused : JournalRead::Unread;
 }
 
-std::string sourceFolderOf(const RunRecord &record)
+// What a journal that was not read leaves to tell; nothing for a journal that lives.
+std::optional<RecoveredRun> unread(JournalRead read, bool undo)
 {
-    return record.sources.empty() ? record.destFolder
-                                  : std::string(folderPrefix(record.sources.front()));
+    RecoveredRun recovered;
+    recovered.undo = undo;
+    if (read == JournalRead::Live)
+        return std::nullopt;
+    recovered.end =
+        read == JournalRead::Refused ? RecoveredRun::End::Refused : RecoveredRun::End::Waiting;
+    return recovered;
 }
 
-// A journal folder holds only a handful of journals; each is finished on its own.
-// Nothing for the journal of a run that lives.
-std::optional<RecoveredRun> recoverJournal(const std::string &path, const PosixCalls &calls)
+bool trustedRun(const std::string &text, const std::string &path, PosixFileSystem &fs,
+                RunRecord &record)
+{
+    const auto trash = fs.trash().places();
+    return DecodeRunRecord(text, record) && RunRecordFault(record, trash).empty() &&
+           baseName(path) == "run-" + record.runId + ".journal" &&
+           std::all_of(record.unrelated.begin(), record.unrelated.end(), [&](const auto &u) {
+               return u.error ||
+                      TrashAtVolumeTop(u.entry, record.targets[u.position], fs.calls(), trash);
+           });
+}
+
+bool trustedUndo(const std::string &text, const std::string &path, PosixFileSystem &fs,
+                 RunHistoryRecord &record)
+{
+    return DecodeHistoryRecord(text, record) &&
+           HistoryRecordFault(record, fs.trash().places()).empty() &&
+           baseName(path) == "undo-" + record.runId + ".journal";
+}
+
+std::string folderOfFirst(const std::vector<std::string> &paths, const std::string &otherwise)
+{
+    return paths.empty() ? otherwise : std::string(folderPrefix(paths.front()));
+}
+
+// A run cut off, carried on from what its files are now.
+std::optional<RecoveredRun> recoverRun(const std::string &path, const PosixCalls &calls)
 {
     PosixFileSystem fs(calls);
     PosixRunSession session(fs);
     RunRecord record;
-    RecoveredRun recovered;
-    switch (readJournal(fs, session.journal(), path, record)) {
-    case JournalRead::Read:
-        break;
-    case JournalRead::Live:
-        return std::nullopt;
-    case JournalRead::Refused:
-        recovered.end = RecoveredRun::End::Refused;
-        return recovered;
-    case JournalRead::Unread:
-        recovered.end = RecoveredRun::End::Waiting;
-        return recovered;
-    }
+    const auto read = readJournal(calls, session.journal(), path, [&](const std::string &text) {
+        return trustedRun(text, path, fs, record);
+    });
+    if (read != JournalRead::Read)
+        return unread(read, false);
     if (std::string staged; session.journal().readStaged(staged) == 0)
         (void)DecodeStagedCopies(staged, record.sources.size(), record.staged);
+    RecoveredRun recovered;
     recovered.copied = !record.deleteSource;
     recovered.files = record.sources.size();
-    recovered.sourceFolder = sourceFolderOf(record);
+    recovered.sourceFolder = folderOfFirst(record.sources, record.destFolder);
     recovered.destFolder = record.destFolder;
     // A volume that is away keeps its journal for a later start.
     if (!PlaceVolumes(record, calls)) {
@@ -346,94 +126,57 @@ std::optional<RecoveredRun> recoverJournal(const std::string &path, const PosixC
     return recovered;
 }
 
-} // namespace
-
-// Whether every folder of the run is on the volume it was on, each found by its path, its
-// inode and the file system's id (or, where the volume gives none, its device number). A
-// volume that came back under another device number has its files' identities moved over.
-bool PlaceVolumes(RunRecord &record, const PosixCalls &calls)
+// An undo cut off, done again from the record its journal holds.
+std::optional<RecoveredRun> recoverUndo(const std::string &path, const PosixCalls &calls)
 {
-    std::unordered_map<std::uint64_t, std::uint64_t> deviceNow;
-    for (const auto &folder : record.folders) {
-        const auto &was = folder.volume;
-        if (!was.known())
-            continue;
-        const auto now = VolumeOf(calls, folder.path);
-        if (!SameVolume(was, now))
-            return false;
-        deviceNow[was.device] = now.device;
-    }
-    const auto move = [&deviceNow](FileIdentity &id) {
-        if (const auto it = deviceNow.find(id.device); id.exists() && it != deviceNow.end())
-            id.device = it->second;
-    };
-    std::for_each(record.sourceIds.begin(), record.sourceIds.end(), move);
-    for (auto &u : record.unrelated)
-        move(u.identity);
-    for (auto &copy : record.staged)
-        move(copy.identity);
-    return true;
+    PosixFileSystem fs(calls);
+    RunJournal journal(calls, JournalKind::Undo);
+    RunHistoryRecord record;
+    const auto read = readJournal(calls, journal, path, [&](const std::string &text) {
+        return trustedUndo(text, path, fs, record);
+    });
+    if (read != JournalRead::Read)
+        return unread(read, true);
+    RecoveredRun recovered;
+    recovered.undo = true;
+    recovered.copied = !record.deleteSource;
+    recovered.files = record.files.size();
+    recovered.sourceFolder = record.files.empty()
+                                 ? record.destFolder
+                                 : std::string(folderPrefix(record.files.front().source));
+    recovered.destFolder = record.destFolder;
+    bool done = false;
+    auto report = FinishRecordedUndo(std::move(record), fs, journal, {}, true, done);
+    recovered.stayed = std::move(report.stayed);
+    recovered.end = done ? RecoveredRun::End::Finished : RecoveredRun::End::Waiting;
+    return recovered;
 }
 
-// A trash other than the home trash lies at the top of the volume that holds the file it
-// takes: its top folder is on that file's device, and its parent on another (or it is "/").
-bool TrashAtVolumeTop(const TrashEntry &entry, const std::string &original, const PosixCalls &calls,
-                      const TrashPlaces &trash)
-{
-    const auto topdir = TrashTopdir(entry, trash).value_or("");
-    if (topdir.empty())
-        return true;
-    const std::string top = topdir == "/" ? topdir : topdir.substr(0, topdir.size() - 1);
-    const std::string folder(folderOf(original));
-    struct stat topSt, parentSt, folderSt;
-    if (calls.stat(top.c_str(), &topSt) != 0 || calls.stat(folder.c_str(), &folderSt) != 0 ||
-        topSt.st_dev != folderSt.st_dev)
-        return false;
-    return top == "/" || (calls.stat(std::string(folderOf(top)).c_str(), &parentSt) == 0 &&
-                          parentSt.st_dev != topSt.st_dev);
-}
-
-std::vector<FileResult> ResumeRecordedRun(const RunRecord &record, PosixFileSystem &fs,
-                                          bool &complete, const ProgressCallback &onProgress)
-{
-    DiskWhereabouts where(record, fs);
-    auto results = PlanInterpreter(fs, record, where, onProgress).run();
-    complete = where.complete() && OutcomesFinal(results);
-    return results;
-}
-
-bool RecoverRun(const RunRecord &record, PosixFileSystem &fs)
-{
-    bool complete = false;
-    (void)ResumeRecordedRun(record, fs, complete);
-    return complete;
-}
-
-namespace {
-
-// The run id a journal's name carries.
-std::string runIdOfJournal(const std::string &path)
+// The id a journal's name carries, checked; empty where the name carries none.
+std::string idOfJournal(const std::string &path)
 {
     const auto name = baseName(path);
     const auto dash = name.find('-');
     const auto dot = name.find('.', dash);
-    return dash == std::string_view::npos || dot == std::string_view::npos
-               ? std::string()
-               : std::string(name.substr(dash + 1, dot - dash - 1));
+    if (dash == std::string_view::npos || dot == std::string_view::npos)
+        return {};
+    const auto id = name.substr(dash + 1, dot - dash - 1);
+    return IsRunId(id) ? std::string(id) : std::string();
 }
 
-} // namespace
-
-int RecoverCutOffRuns(const PosixCalls &calls, std::vector<RecoveredRun> *recovered)
+// The id the hidden names of a journal's run carry: an undo's are its own.
+std::string hiddenIdOfJournal(JournalKind kind, const std::string &path)
 {
-    const auto folder = RunJournalFolder();
-    if (folder.empty())
-        return 0;
-    const auto files = ListRunJournals(calls, folder);
-    // A journal never given its name belongs to a run that died before its first file
-    // operation.
+    const auto id = idOfJournal(path);
+    return kind == JournalKind::Undo && !id.empty() ? UndoHiddenId(id) : id;
+}
+
+// A journal never given its name belongs to a run or an undo that died before its first file
+// operation.
+void settlePartials(const PosixCalls &calls, JournalKind kind, const JournalFiles &files)
+{
     for (const auto &partial : files.partial) {
-        RunJournal journal(calls);
+        RunJournal journal(calls, kind);
         std::string text;
         const int error = journal.adopt(partial, text);
         if (error == 0)
@@ -443,20 +186,34 @@ int RecoverCutOffRuns(const PosixCalls &calls, std::vector<RecoveredRun> *recove
     }
     for (const auto &stray : files.staged)
         (void)RemoveJournalFile(calls, stray);
+}
+
+} // namespace
+
+int RecoverCutOffRuns(const PosixCalls &calls, std::vector<RecoveredRun> *recovered)
+{
+    const auto folder = RunJournalFolder();
+    if (folder.empty())
+        return 0;
     int finished = 0;
     std::vector<RecoveredRun> runs;
-    for (const auto &path : files.complete) {
-        auto run = recoverJournal(path, calls);
-        if (!run)
-            continue;
-        if (run->end == RecoveredRun::End::Refused) {
-            PosixFileSystem fs(calls);
-            run->rescued = BringHiddenFilesToLight(calls, fs, folder, runIdOfJournal(path));
+    for (const auto kind : {JournalKind::Run, JournalKind::Undo}) {
+        const auto files = ListRunJournals(calls, folder, kind);
+        settlePartials(calls, kind, files);
+        for (const auto &path : files.complete) {
+            auto run =
+                kind == JournalKind::Run ? recoverRun(path, calls) : recoverUndo(path, calls);
+            if (!run)
+                continue;
+            const auto hiddenId = hiddenIdOfJournal(kind, path);
+            if (run->end == RecoveredRun::End::Refused && !hiddenId.empty()) {
+                PosixFileSystem fs(calls);
+                run->rescued = BringHiddenFilesToLight(calls, fs, folder, hiddenId);
+            }
+            finished += run->end == RecoveredRun::End::Finished ? 1 : 0;
+            runs.push_back(std::move(*run));
         }
-        finished += run->end == RecoveredRun::End::Finished ? 1 : 0;
-        runs.push_back(std::move(*run));
     }
-    finished += RecoverCutOffUndos(calls, &runs);
     RemoveStaleFolderLocks(calls, folder);
     if (recovered)
         *recovered = std::move(runs);

@@ -5,8 +5,8 @@
 #include "core/Path.h"
 #include "engine/journal/RunRecord.h"
 #include "engine/plan/CaseFold.h"
-#include "engine/plan/FolderNames.h"
 #include "engine/plan/TempName.h"
+#include "engine/run/FolderNames.h"
 
 #include <algorithm>
 #include <cerrno>

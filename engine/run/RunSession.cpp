@@ -3,8 +3,8 @@
 #include "engine/run/RunSession.h"
 
 #include "core/Path.h"
-#include "engine/history/RunUndo.h"
 #include "engine/journal/RunRecord.h"
+#include "engine/run/KeepRunInHistory.h"
 #include "engine/run/PosixFileSystem.h"
 
 #include <cerrno>

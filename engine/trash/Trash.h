@@ -4,6 +4,7 @@
 
 #include "engine/system/FolderHandle.h"
 #include "engine/system/PosixCalls.h"
+#include "engine/trash/TrashPlaces.h"
 
 #include <random>
 #include <set>
@@ -83,6 +84,7 @@ public:
     [[nodiscard]] int flush();
 
     const std::string &homeTrash() const { return m_homeTrash; }
+    TrashPlaces places() const { return {m_homeTrash, unsigned(m_uid)}; }
 
 private:
     enum class Kind { Home, Shared, Own };

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run cut off before it moved anything leaves its journal; the next start finishes it
 // before anything else, also when the start then fails for want of a display.
-#include "engine/plan/BatchPlan.h"
-#include "engine/run/PosixFileSystem.h"
 #include "engine/journal/RunJournal.h"
+#include "engine/run/BatchRecord.h"
+#include "engine/run/PosixFileSystem.h"
 
 #include <QDir>
 #include <QFile>

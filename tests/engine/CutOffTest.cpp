@@ -10,9 +10,9 @@
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
 #include "core/Path.h"
-#include "engine/plan/FolderNames.h"
 #include "engine/plan/TempName.h"
 #include "engine/recovery/RunRecovery.h"
+#include "engine/run/FolderNames.h"
 #include "engine/run/PosixFileSystem.h"
 
 #include <deque>

@@ -4,9 +4,9 @@
 
 #include "RunInvariant.h"
 #include "RunOnDisk.h"
-#include "engine/plan/BatchPlan.h"
-#include "engine/plan/FolderNames.h"
 #include "engine/plan/TempName.h"
+#include "engine/run/BatchRecord.h"
+#include "engine/run/FolderNames.h"
 #include "support/CaseName.h"
 #include "support/OutcomeCodes.h"
 #include "support/TempFolder.h"

@@ -3,7 +3,7 @@
 // Runs taken back: the folders end as they were before the run, names, contents, modes and
 // times alike, and what cannot go back stays where it is.
 
-#include "engine/history/RunUndo.h"
+#include "engine/undo/RunUndo.h"
 
 #include "CutOff.h"
 #include "MountNamespace.h"

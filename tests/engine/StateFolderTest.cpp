@@ -5,9 +5,9 @@
 // nor its undo may change anything outside the run, and each goes on.
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
-#include "engine/history/RunUndo.h"
 #include "engine/recovery/RunRecovery.h"
 #include "engine/run/PosixFileSystem.h"
+#include "engine/undo/RunUndo.h"
 #include "support/CaseName.h"
 
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 #include "MountNamespace.h"
 #include "RunOnDisk.h"
 #include "TrashSandbox.h"
-#include "engine/history/RunUndo.h"
+#include "engine/undo/RunUndo.h"
 #include "support/CaseName.h"
 
 #include <cerrno>

@@ -1,18 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/history/RunUndo.h"
+#include "engine/undo/RunUndo.h"
 
 #include "core/Path.h"
 #include "engine/history/HistoryRecord.h"
 #include "engine/history/RunHistory.h"
+#include "engine/journal/RecordedVolumes.h"
 #include "engine/journal/RunJournal.h"
 #include "engine/journal/RunRecord.h"
 #include "engine/plan/RunPlan.h"
-#include "engine/recovery/HiddenFiles.h"
-#include "engine/recovery/RunRecovery.h"
 #include "engine/run/FolderLock.h"
 #include "engine/run/PlanInterpreter.h"
 #include "engine/run/PosixFileSystem.h"
+#include "engine/run/RecordedRun.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,15 +23,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-namespace {
-
-TrashPlaces trashPlaces(PosixFileSystem &fs)
-{
-    return {fs.trash().homeTrash(), unsigned(::geteuid())};
-}
-
-// The hidden names of an undo follow from an id of its own, never the run's.
-std::string undoRunId(const std::string &runId)
+std::string UndoHiddenId(const std::string &runId)
 {
     std::string id = runId;
     for (auto &digit : id) {
@@ -40,6 +32,8 @@ std::string undoRunId(const std::string &runId)
     }
     return id;
 }
+
+namespace {
 
 // For each entry of history.trashed, the file of the run at its position (none where no file
 // is), found in one pass over the files.
@@ -66,7 +60,7 @@ RunRecord backRecord(const RunHistoryRecord &history, const std::vector<std::siz
                      PosixFileSystem &fs)
 {
     RunRecord record;
-    record.runId = undoRunId(history.runId);
+    record.runId = UndoHiddenId(history.runId);
     record.rule = history.rule;
     record.destFolder = history.destFolder;
     record.folders = history.folders;
@@ -275,7 +269,7 @@ bool inPlace(const RunHistoryRecord &history, PosixFileSystem &fs)
     volumes.folders = history.folders;
     if (!PlaceVolumes(volumes, fs.calls()))
         return false;
-    const auto trash = trashPlaces(fs);
+    const auto trash = fs.trash().places();
     const auto files = trashedFiles(history);
     for (std::size_t t = 0; t < files.size(); ++t) {
         if (!files[t] ||
@@ -295,34 +289,6 @@ void placeIdentities(RunHistoryRecord &history, PosixFileSystem &fs)
     (void)PlaceVolumes(moved, fs.calls());
     for (std::size_t k = 0; k < history.files.size(); ++k)
         history.files[k].left = moved.sourceIds[k];
-}
-
-// A move that renamed its file on its volume left the file its listing found: the run needs
-// no look at it. A move by a copy gave its file a new inode, which only a look tells.
-bool leftByRename(const RunRecord &record, std::size_t k, PosixFileSystem &fs, FileIdentity &left)
-{
-    const auto &source = record.sourceIds[k];
-    if (!record.deleteSource || fs.movesByCopy() > 0 || !source.exists() || source.timesKnown())
-        return false;
-    left = source;
-    return true;
-}
-
-// A change after the run must bear a later status time than endedNs. File systems stamp
-// changes by a coarse clock that may lag the precise one by a tick: once it has passed
-// endedNs, no change can be stamped at or before it.
-void awaitClockTick(const PosixCalls &calls, std::int64_t endedNs)
-{
-    for (int tries = 0; tries < 100; ++tries) {
-        const auto coarse = WallClockNs(calls, CLOCK_REALTIME_COARSE);
-        if (coarse == 0 || coarse > endedNs)
-            return;
-        const struct timespec pause
-        {
-            0, std::min<long>(endedNs - coarse + 1, 1000000)
-        };
-        ::nanosleep(&pause, nullptr);
-    }
 }
 
 std::int64_t changeTimeNs(const struct stat &st)
@@ -430,9 +396,10 @@ std::vector<std::string> folderPaths(const RunHistoryRecord &history)
     return paths;
 }
 
-// Takes history back under its journal, which stays where something is left for a later try.
-UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJournal &journal,
-                        const ProgressCallback &onProgress, bool resumed, bool &finished)
+} // namespace
+
+UndoReport FinishRecordedUndo(RunHistoryRecord history, PosixFileSystem &fs, RunJournal &journal,
+                              const ProgressCallback &onProgress, bool resumed, bool &finished)
 {
     finished = false;
     if (!inPlace(history, fs)) {
@@ -443,7 +410,7 @@ UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJourna
     Undo undo(history, fs, resumed);
     auto report = undo.run(onProgress);
     const bool flushed = undo.flush();
-    RunHistory kept(fs.calls(), trashPlaces(fs));
+    RunHistory kept(fs.calls(), fs.trash().places());
     if (undo.complete() && flushed) {
         (void)kept.drop(history);
         settleOlder(kept, undo.placed());
@@ -455,62 +422,10 @@ UndoReport undoRecorded(RunHistoryRecord history, PosixFileSystem &fs, RunJourna
     return report;
 }
 
-// The id an undo's hidden names carry, from the undo journal's name.
-std::string undoIdOfJournal(const std::string &path)
-{
-    constexpr std::string_view prefix = "undo-";
-    const auto name = baseName(path);
-    const auto id = name.substr(prefix.size(), name.find('.') - prefix.size());
-    return IsRunId(id) ? undoRunId(std::string(id)) : std::string();
-}
-
-// An undo cut off, done again from the record its journal holds; nothing for the journal of
-// an undo that lives.
-std::optional<RecoveredRun> recoverUndo(const std::string &path, const PosixCalls &calls)
-{
-    PosixFileSystem fs(calls);
-    RunJournal journal(calls, JournalKind::Undo);
-    std::string text;
-    RunHistoryRecord record;
-    RecoveredRun recovered;
-    recovered.undo = true;
-    const int error = journal.adopt(path, text);
-    if (error == EWOULDBLOCK || error == ENOENT)
-        return std::nullopt;
-    if (error && !JournalRefusable(error)) {
-        recovered.end = RecoveredRun::End::Waiting;
-        return recovered;
-    }
-    if (error || !DecodeHistoryRecord(text, record) ||
-        !HistoryRecordFault(record, trashPlaces(fs)).empty() ||
-        baseName(path) != "undo-" + record.runId + ".journal") {
-        journal.keep();
-        recovered.end = RefuseJournal(calls, path) == 0 ? RecoveredRun::End::Refused
-                                                        : RecoveredRun::End::Waiting;
-        if (recovered.end == RecoveredRun::End::Refused)
-            recovered.rescued =
-                BringHiddenFilesToLight(calls, fs, RunJournalFolder(), undoIdOfJournal(path));
-        return recovered;
-    }
-    recovered.copied = !record.deleteSource;
-    recovered.files = record.files.size();
-    recovered.sourceFolder = record.files.empty()
-                                 ? record.destFolder
-                                 : std::string(folderPrefix(record.files.front().source));
-    recovered.destFolder = record.destFolder;
-    bool done = false;
-    auto report = undoRecorded(std::move(record), fs, journal, {}, true, done);
-    recovered.stayed = std::move(report.stayed);
-    recovered.end = done ? RecoveredRun::End::Finished : RecoveredRun::End::Waiting;
-    return recovered;
-}
-
-} // namespace
-
 std::optional<UndoOffer> NewestUndo()
 {
     PosixFileSystem fs;
-    RunHistory history(fs.calls(), trashPlaces(fs));
+    RunHistory history(fs.calls(), fs.trash().places());
     RunHistoryRecord record;
     if (history.empty() || history.newest(record) != 0)
         return std::nullopt;
@@ -524,7 +439,7 @@ std::optional<UndoOffer> NewestUndo()
 UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &calls)
 {
     PosixFileSystem fs(calls);
-    RunHistory history(fs.calls(), trashPlaces(fs));
+    RunHistory history(fs.calls(), fs.trash().places());
     RunHistoryRecord record;
     if (history.newest(record) != 0)
         return {};
@@ -547,7 +462,7 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &c
                 journal.create(RunJournalFolder(), record.runId, EncodeHistoryRecord(record)))
             throw RunNotRecorded(error);
         bool finished = false;
-        report = undoRecorded(std::move(record), fs, journal, onProgress, false, finished);
+        report = FinishRecordedUndo(std::move(record), fs, journal, onProgress, false, finished);
         report.files = files;
     } else {
         (void)history.drop(record);
@@ -559,70 +474,4 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &c
     before(report.stayed, changed->stayed);
     before(report.notRestored, changed->notRestored);
     return report;
-}
-
-int KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
-                     PosixFileSystem &fs)
-{
-    RunHistoryRecord history;
-    history.runId = record.runId;
-    history.deleteSource = record.deleteSource;
-    history.rule = record.rule;
-    history.destFolder = record.destFolder;
-    history.endedNs = WallClockNs(fs.calls());
-    history.folders = record.folders;
-    history.files.reserve(results.size());
-    std::vector<char> done(results.size(), 0);
-    for (std::size_t k = 0; k < results.size(); ++k) {
-        const auto outcome = results[k].outcome;
-        if (outcome != FileOutcome::Moved && outcome != FileOutcome::Copied)
-            continue;
-        FileIdentity left;
-        if (!leftByRename(record, k, fs, left) &&
-            (fs.identify(record.targets[k], left) != 0 || !left.exists()))
-            continue;
-        done[k] = 1;
-        history.files.push_back({k, record.sources[k], {}, left});
-    }
-    for (const auto &u : record.unrelated) {
-        if (!u.error && u.position < done.size() && done[u.position])
-            history.trashed.push_back({u.position, u.entry});
-    }
-    if (history.empty())
-        return 0;
-    if (history.endedNs <= 0)
-        return EINVAL;
-    RunHistory kept(fs.calls(), trashPlaces(fs));
-    // Kept already by the try that was cut off after saving it.
-    if (const int error = kept.saveOwn(history); error && error != EEXIST)
-        return error;
-    awaitClockTick(fs.calls(), history.endedNs);
-    return 0;
-}
-
-int RecoverCutOffUndos(const PosixCalls &calls, std::vector<RecoveredRun> *recovered)
-{
-    const auto folder = RunJournalFolder();
-    if (folder.empty())
-        return 0;
-    const auto files = ListRunJournals(calls, folder, JournalKind::Undo);
-    for (const auto &partial : files.partial) {
-        RunJournal journal(calls, JournalKind::Undo);
-        std::string text;
-        const int error = journal.adopt(partial, text);
-        if (error == 0)
-            (void)journal.remove();
-        else if (JournalRefusable(error))
-            (void)RefuseJournal(calls, partial);
-    }
-    int finished = 0;
-    for (const auto &path : files.complete) {
-        const auto report = recoverUndo(path, calls);
-        if (!report)
-            continue;
-        finished += report->end == RecoveredRun::End::Finished ? 1 : 0;
-        if (recovered)
-            recovered->push_back(std::move(*report));
-    }
-    return finished;
 }

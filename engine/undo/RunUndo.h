@@ -46,8 +46,8 @@ struct UndoReport
 };
 
 class PosixFileSystem;
-struct RecoveredRun;
-struct RunRecord;
+class RunJournal;
+struct RunHistoryRecord;
 
 // Nothing when no run is kept to take back. Reads only the newest record.
 std::optional<UndoOffer> NewestUndo();
@@ -59,13 +59,11 @@ std::optional<UndoOffer> NewestUndo();
 UndoReport UndoNewestRun(const ProgressCallback &onProgress = {},
                          const PosixCalls &calls = PosixCalls::system());
 
-// Keeps what an ended run did, for a later undo: each file it took to its target with the
-// identity the file has there now, and the unrelated files it sent to the Trash. 0 when it is
-// kept (or did nothing to take back), else why it cannot be undone.
-[[nodiscard]] int KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &results,
-                                   PosixFileSystem &fs);
+// The id an undo's hidden names carry, made from the run's id and never equal to it.
+std::string UndoHiddenId(const std::string &runId);
 
-// Finishes the undos that were cut off, from the records their journals hold; returns how
-// many were finished, and adds what became of each to recovered where given.
-int RecoverCutOffUndos(const PosixCalls &calls = PosixCalls::system(),
-                       std::vector<RecoveredRun> *recovered = nullptr);
+// Takes back a run under an undo journal already written (by an undo begun now, or one cut
+// off and resumed from its journal); the journal is removed when the undo is whole and kept
+// for a later try where something is left. finished tells which.
+UndoReport FinishRecordedUndo(RunHistoryRecord history, PosixFileSystem &fs, RunJournal &journal,
+                              const ProgressCallback &onProgress, bool resumed, bool &finished);

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Quillory authors <author@example.org>
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/plan/FolderNames.h"
+#include "engine/run/FolderNames.h"
 
 #include "core/Path.h"
 #include "engine/plan/CaseFold.h"
