@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,3 +42,13 @@ struct FolderStep
 
 // The root, then every folder on the path below it, down to folder itself.
 std::vector<FolderStep> folderChain(std::string_view folder);
+
+// A hash of paths that also looks up by string_view, so a lookup builds no string.
+struct PathHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const
+    {
+        return std::hash<std::string_view>{}(text);
+    }
+};

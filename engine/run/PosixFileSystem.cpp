@@ -66,11 +66,6 @@ FileIdentity identityOf(const struct stat &st)
 
 constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 
-std::string objectOf(const struct stat &st)
-{
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-}
-
 } // namespace
 
 PosixFileSystem::PosixFileSystem(const PosixCalls &calls) : m_calls(calls), m_trash(calls) {}
@@ -90,89 +85,16 @@ int PosixFileSystem::identify(const std::string &path, FileIdentity &identity)
     return 0;
 }
 
-PosixFileSystem::Listing PosixFileSystem::readListing(const PosixCalls &calls,
-                                                      const std::string &folderPath)
-{
-    Listing l;
-    struct stat st;
-    if (calls.stat(folderPath.c_str(), &st) != 0)
-        return l;
-    DIR *dir = calls.opendir(folderPath.c_str());
-    if (!dir)
-        return l;
-    l.device = st.st_dev;
-    l.keepsInodes = KeepsInodes(calls, folderPath);
-    while (const dirent *entry = calls.readdir(dir))
-        l.names.add(entry->d_name, {entry->d_ino, entry->d_type});
-    calls.closedir(dir);
-    l.read = true;
-    return l;
-}
-
-void PosixFileSystem::listAhead(std::vector<std::string> folders)
-{
-    if (m_listedAhead.valid())
-        return;
-    // Keyed as a path's folder is: without the slash a destination ends in.
-    for (auto &folder : folders) {
-        if (folder.size() > 1 && folder.back() == '/')
-            folder.pop_back();
-    }
-    std::sort(folders.begin(), folders.end());
-    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    const auto read = [calls = m_calls, folders = std::move(folders)] {
-        std::vector<std::pair<std::string, Listing>> listed;
-        for (const auto &folder : folders) {
-            listed.emplace_back(folder, readListing(calls, folder));
-            listed.back().second.names.index();
-        }
-        return listed;
-    };
-    try {
-        m_listedAhead = std::async(std::launch::async, read);
-    } catch (const std::system_error &) {
-        // No thread to spare: each folder is read when first looked at.
-    }
-}
-
-void PosixFileSystem::adoptListedAhead()
-{
-    for (auto &[folder, listed] : m_listedAhead.get())
-        m_listings.try_emplace(std::move(folder), std::move(listed));
-}
-
-PosixFileSystem::Listing &PosixFileSystem::listing(std::string_view folderPath)
-{
-    if (m_listedAhead.valid())
-        adoptListedAhead();
-    auto &[newer, older] = m_recentListings;
-    if (newer.listing && folderPath == newer.path)
-        return *newer.listing;
-    if (older.listing && folderPath == older.path) {
-        std::swap(newer, older);
-        return *newer.listing;
-    }
-    auto it = m_listings.find(folderPath);
-    const bool added = it == m_listings.end();
-    if (added)
-        it = m_listings.try_emplace(std::string(folderPath)).first;
-    Listing &l = it->second;
-    older = std::exchange(newer, {it->first, &l});
-    if (added)
-        l = readListing(m_calls, it->first);
-    return l;
-}
-
 // A name the listing lacks may still be there under another case where the folder
 // ignores case; only a folder known to tell case apart is trusted to the letter.
 bool PosixFileSystem::mayExist(const std::string &path)
 {
     const auto folderPath = folderOf(path);
     const auto name = baseName(path);
-    Listing &l = listing(folderPath);
+    Listing &l = m_listings.listing(folderPath);
     if (!l.read || l.names.find(name))
         return true;
-    if (!folder(folderPath, name).ignoresCase)
+    if (!m_keys.folder(folderPath, name).ignoresCase)
         return false;
     if (!l.folded) {
         l.folded.emplace();
@@ -237,10 +159,10 @@ PosixFileSystem::Listing *PosixFileSystem::listingTelling(const std::string &sou
                                                           const std::string &target)
 {
     const auto [toRead, toDevice] = [&] {
-        const Listing &to = listing(folderOf(target));
+        const Listing &to = m_listings.listing(folderOf(target));
         return std::pair(to.read, to.device);
     }();
-    Listing &from = listing(folderOf(source));
+    Listing &from = m_listings.listing(folderOf(source));
     if (!from.read || !toRead || from.device != toDevice || !from.keepsInodes)
         return nullptr;
     return &from;
@@ -354,7 +276,7 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
         return error;
     // Where inode numbers do not last, a recovery could not tell the two files apart after
     // an exchange: such volumes (FUSE) go the other way.
-    const bool exchange = listing(folderOf(to)).keepsInodes;
+    const bool exchange = m_listings.listing(folderOf(to)).keepsInodes;
     if (exchange &&
         m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
         if (const int error = m_trash.commit(entry, from)) {
@@ -485,80 +407,15 @@ int PosixFileSystem::writeTemp(const std::string &from, const std::string &near,
 
 std::string PosixFileSystem::nameKey(const std::string &path, PathRole)
 {
-    const auto name = baseName(path);
-    const Folder &f = folder(folderOf(path), name);
-    std::string key = f.key;
-    key += '/';
-    if (f.ignoresCase)
-        key += FoldCase(name);
-    else
-        key += name;
-    return key;
+    return m_keys.nameKey(path);
 }
 
 void PosixFileSystem::nameKeys(const std::vector<std::string> &paths, PathRole, NameKeys &keys)
 {
-    keys.reserve(paths.size());
-    std::string_view lastFolder;
-    const Folder *f = nullptr;
-    for (const auto &path : paths) {
-        const auto folderPath = folderOf(path);
-        const auto name = baseName(path);
-        // A list's paths mostly share one spelling of their folder: it is looked up once.
-        if (!f || folderPath != lastFolder) {
-            f = &folder(folderPath, name);
-            lastFolder = folderPath;
-        }
-        if (f->ignoresCase)
-            keys.addCopy(f->id, FoldCase(name));
-        else
-            keys.add(f->id, name);
-    }
+    m_keys.nameKeys(paths, keys);
 }
 
-const PosixFileSystem::Folder &PosixFileSystem::folder(std::string_view path, std::string_view name)
+void PosixFileSystem::listAhead(std::vector<std::string> folders)
 {
-    if (const auto it = m_bySpelling.find(path); it != m_bySpelling.end())
-        return *it->second;
-    std::string folderPath(path);
-    Folder *f = identifyFolder(folderPath, name);
-    m_bySpelling.emplace(std::move(folderPath), f);
-    return *f;
-}
-
-// A folder is what its device and inode say. How it compares names is learnt once, from
-// the first name asked for there, else from what it lists, else from a probe file. On a
-// volume that ignores case, aliases of one folder may report inode numbers of their own,
-// so there the folder is what its canonical spelling reaches.
-PosixFileSystem::Folder *PosixFileSystem::identifyFolder(const std::string &path,
-                                                         std::string_view name)
-{
-    struct stat st;
-    if (m_calls.stat(path.c_str(), &st) != 0)
-        return add("?" + path, false);
-    const auto object = objectOf(st);
-    if (const auto it = m_byObject.find(object); it != m_byObject.end())
-        return it->second;
-    const auto ignoresCase = IgnoresCase(m_calls, path, name);
-    Folder *f = nullptr;
-    if (ignoresCase.value_or(false)) {
-        const auto spelled = CanonicalSpelling(m_calls, path);
-        struct stat canonical;
-        if (spelled && m_calls.stat(spelled->c_str(), &canonical) == 0) {
-            const auto canonicalObject = objectOf(canonical);
-            const auto it = m_byObject.find(canonicalObject);
-            f = it != m_byObject.end() ? it->second : add("@" + canonicalObject, true);
-            m_byObject.emplace(canonicalObject, f);
-        }
-    }
-    if (!f)
-        f = add("@" + object, ignoresCase.value_or(false));
-    m_byObject.emplace(object, f);
-    return f;
-}
-
-PosixFileSystem::Folder *PosixFileSystem::add(std::string key, bool ignoresCase)
-{
-    const auto id = m_folderIds.try_emplace(key, std::uint32_t(m_folderIds.size())).first->second;
-    return &m_folders.emplace_back(Folder{std::move(key), ignoresCase, id});
+    m_listings.listAhead(std::move(folders));
 }

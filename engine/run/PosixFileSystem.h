@@ -7,6 +7,8 @@
 #include "engine/run/AttributeCopier.h"
 #include "engine/run/ByteCopier.h"
 #include "engine/run/FileSystem.h"
+#include "engine/run/FolderKeys.h"
+#include "engine/run/FolderListings.h"
 #include "engine/run/ListedNames.h"
 #include "engine/system/PosixCalls.h"
 #include "engine/trash/Trash.h"
@@ -71,25 +73,8 @@ public:
     std::size_t movesByCopy() const { return m_movesByCopy; }
 
 private:
-    struct Folder
-    {
-        std::string key;
-        bool ignoresCase = false;
-        std::uint32_t id = 0; // one for each key: NameKey::folder
-    };
+    using Listing = FolderListings::Listing;
 
-    struct PathHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-
-    const Folder &folder(std::string_view path, std::string_view name);
-    Folder *identifyFolder(const std::string &path, std::string_view name);
-    Folder *add(std::string key, bool ignoresCase);
     int rename(const std::string &from, const std::string &to, Replace replace);
     int place(const std::string &from, const std::string &to, Replace replace,
               const Staging &staging);
@@ -105,39 +90,11 @@ private:
     ByteCopier m_copier{m_calls};
     AttributeCopier m_attributes{m_calls};
     Trash m_trash;
-    // Folders by the spelling they were reached through, and by device and inode: every
-    // spelling of one folder leads to one entry, which holds how that folder compares names.
-    std::unordered_map<std::string, Folder *, PathHash, std::equal_to<>> m_bySpelling;
-    std::unordered_map<std::string, Folder *> m_byObject;
-    std::deque<Folder> m_folders;
-    std::unordered_map<std::string, std::uint32_t> m_folderIds;
-    std::unordered_map<std::string, dev_t> m_folderDevices;
+    FolderKeys m_keys{m_calls};
+    FolderListings m_listings{m_calls};
     std::unordered_map<dev_t, bool> m_keepsInodes;
-    // What a folder held when first read: each name with its inode and type, and the names
-    // case folded once a look needs them.
-    struct Listing
-    {
-        bool read = false;
-        bool keepsInodes = true;
-        dev_t device = 0;
-        ListedNames names;
-        std::optional<std::unordered_set<std::string>> folded;
-    };
-    Listing &listing(std::string_view folderPath);
     Listing *listingTelling(const std::string &source, const std::string &target);
     int identifyListed(const std::string &source, const Listing *from,
                        const ListedNames::Entry *entry, FileIdentity &identity);
-    static Listing readListing(const PosixCalls &calls, const std::string &folderPath);
-    void adoptListedAhead();
-    std::unordered_map<std::string, Listing, PathHash, std::equal_to<>> m_listings;
-    // A run's names lie in one or two folders, asked for in turn: the two last ones are kept
-    // at hand, the newer first. Nodes of the map stay where they are, and so do their keys.
-    struct RecentListing
-    {
-        std::string_view path;
-        Listing *listing = nullptr;
-    };
-    std::array<RecentListing, 2> m_recentListings;
-    std::future<std::vector<std::pair<std::string, Listing>>> m_listedAhead;
     std::size_t m_movesByCopy = 0;
 };

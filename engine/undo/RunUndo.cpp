@@ -13,6 +13,7 @@
 #include "engine/run/PlanInterpreter.h"
 #include "engine/run/PosixFileSystem.h"
 #include "engine/run/RecordedRun.h"
+#include "engine/undo/UndoIdentities.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,24 +35,6 @@ std::string UndoHiddenId(const std::string &runId)
 }
 
 namespace {
-
-// For each entry of history.trashed, the file of the run at its position (none where no file
-// is), found in one pass over the files.
-std::vector<const HistoryFile *> trashedFiles(const RunHistoryRecord &history)
-{
-    std::vector<const HistoryFile *> files(history.trashed.size(), nullptr);
-    if (files.empty())
-        return files;
-    std::unordered_map<std::size_t, std::size_t> slot;
-    slot.reserve(files.size());
-    for (std::size_t t = 0; t < files.size(); ++t)
-        slot.emplace(history.trashed[t].position, t);
-    for (const auto &file : history.files) {
-        if (const auto it = slot.find(file.position); it != slot.end())
-            files[it->second] = &file;
-    }
-    return files;
-}
 
 // The run's record turned round for the files given by their index in history.files: each
 // goes from its target back to its source, planned as a run is, so that chains and rings of
@@ -212,7 +195,7 @@ private:
     void restoreReplaced()
     {
         auto &trash = m_fs.trash();
-        const auto files = trashedFiles(m_history);
+        const auto files = TrashedFiles(m_history);
         for (std::size_t t = 0; t < files.size(); ++t) {
             if (!files[t])
                 continue;
@@ -261,112 +244,6 @@ private:
     bool m_complete = true;
 };
 
-// The folders a run worked in, on the volumes it worked on; and the Trash entries where a
-// trash may lie.
-bool inPlace(const RunHistoryRecord &history, PosixFileSystem &fs)
-{
-    RunRecord volumes;
-    volumes.folders = history.folders;
-    if (!PlaceVolumes(volumes, fs.calls()))
-        return false;
-    const auto trash = fs.trash().places();
-    const auto files = trashedFiles(history);
-    for (std::size_t t = 0; t < files.size(); ++t) {
-        if (!files[t] ||
-            !TrashAtVolumeTop(history.trashed[t].entry, files[t]->target, fs.calls(), trash))
-            return false;
-    }
-    return true;
-}
-
-// The identities recorded on a volume that came back under another device number, moved over.
-void placeIdentities(RunHistoryRecord &history, PosixFileSystem &fs)
-{
-    RunRecord moved;
-    moved.folders = history.folders;
-    for (const auto &file : history.files)
-        moved.sourceIds.push_back(file.left);
-    (void)PlaceVolumes(moved, fs.calls());
-    for (std::size_t k = 0; k < history.files.size(); ++k)
-        history.files[k].left = moved.sourceIds[k];
-}
-
-std::int64_t changeTimeNs(const struct stat &st)
-{
-    return std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-}
-
-// Whether the file at file's target is the one the run left (id: as recorded, its device as
-// the volume numbers it now), and then its identity whole. A file the run knew by its inode
-// alone is the one it left while its status has not changed since the run ended.
-bool stillLeft(const HistoryFile &file, const FileIdentity &id, std::int64_t endedNs,
-               bool trustInodes, PosixFileSystem &fs, FileIdentity &whole)
-{
-    // A link at the target is followed only where the run looked through it itself.
-    const auto look = id.timesKnown() ? fs.calls().stat : fs.calls().lstat;
-    struct stat st;
-    if (look(file.target.c_str(), &st) != 0 || (!id.timesKnown() && !S_ISREG(st.st_mode)))
-        return false;
-    const FileIdentity now{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
-                           std::int64_t(st.st_size),
-                           std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-    if (id.timesKnown()) {
-        whole = file.left;
-        return SameFile(now, id, now.device != id.device || trustInodes);
-    }
-    whole = {file.left.device, file.left.inode, now.size, now.mtimeNs};
-    return now.device == id.device && now.inode == id.inode && changeTimeNs(st) <= endedNs;
-}
-
-// Looks at every file the run left before an undo begins: those that are still what the run
-// left them are then known whole, so that the undo's own journal names each whole, and the
-// undo acts on what it just found. The others stay, and so do the unrelated files they
-// replaced, in the Trash. Returns what stays (files left blank); nothing where a volume of the
-// run is away.
-std::optional<UndoReport> firmIdentities(RunHistoryRecord &history, PosixFileSystem &fs)
-{
-    RunRecord placed;
-    placed.folders = history.folders;
-    for (const auto &file : history.files)
-        placed.sourceIds.push_back(file.left);
-    if (!PlaceVolumes(placed, fs.calls()))
-        return std::nullopt;
-    // Every target lies in the destination.
-    const bool trustInodes = fs.keepsInodes(history.destFolder + ".");
-    std::unordered_map<std::size_t, std::size_t> trashedAt;
-    trashedAt.reserve(history.trashed.size());
-    for (std::size_t t = 0; t < history.trashed.size(); ++t)
-        trashedAt.emplace(history.trashed[t].position, t);
-    std::vector<char> keepTrashed(history.trashed.size(), 0);
-    UndoReport staying;
-    std::vector<HistoryFile> files;
-    files.reserve(history.files.size());
-    for (std::size_t k = 0; k < history.files.size(); ++k) {
-        auto &file = history.files[k];
-        const auto trashed = trashedAt.find(file.position);
-        FileIdentity whole;
-        if (!stillLeft(file, placed.sourceIds[k], history.endedNs, trustInodes, fs, whole)) {
-            // The run's file keeps the name of the file it replaced.
-            if (trashed != trashedAt.end())
-                staying.notRestored.push_back({file.target, EEXIST});
-            staying.stayed.push_back(std::move(file.target));
-            continue;
-        }
-        if (trashed != trashedAt.end())
-            keepTrashed[trashed->second] = 1;
-        file.left = whole;
-        files.push_back(std::move(file));
-    }
-    history.files = std::move(files);
-    std::vector<HistoryTrashEntry> trashed;
-    for (std::size_t t = 0; t < keepTrashed.size(); ++t) {
-        if (keepTrashed[t])
-            trashed.push_back(std::move(history.trashed[t]));
-    }
-    history.trashed = std::move(trashed);
-    return staying;
-}
-
 // The run before knows the files it left by their inode alone, and this undo changed the
 // status of those it put back under their names; it tells the run before that they are the
 // files it left, by what they are now, so that its undo takes them back too.
@@ -402,11 +279,11 @@ UndoReport FinishRecordedUndo(RunHistoryRecord history, PosixFileSystem &fs, Run
                               const ProgressCallback &onProgress, bool resumed, bool &finished)
 {
     finished = false;
-    if (!inPlace(history, fs)) {
+    if (!RunInPlace(history, fs)) {
         journal.keep();
         return {.files = history.files.size()};
     }
-    placeIdentities(history, fs);
+    PlaceIdentities(history, fs);
     Undo undo(history, fs, resumed);
     auto report = undo.run(onProgress);
     const bool flushed = undo.flush();
@@ -447,7 +324,7 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &c
     if (const int error = locks.lock(RunJournalFolder(), folderPaths(record)))
         throw RunNotRecorded(error);
     const auto files = record.files.size();
-    auto changed = firmIdentities(record, fs);
+    auto changed = FirmIdentities(record, fs);
     // A volume of the run is away: every file stays, and the run is kept to take back later.
     if (!changed) {
         UndoReport away{.files = files};
