@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
+#include "app/EnginePlacesFromEnvironment.h"
 #include "app/XPTheme.h"
 #include "controls/HandlerGuard.h"
 #include "controls/QuilloryApplication.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (const auto exitCode = answerCommandLine(commandLine))
         return *exitCode;
+    EnginePlaces::setCurrent(EnginePlacesFromEnvironment());
     // A run that was cut off is finished before any list shows the folders it left behind;
     // whatever stops that leaves the journal for the next start, and this one goes on.
     std::vector<RecoveredRun> recovered;

@@ -3,9 +3,10 @@
 // The run against raw system-call loops, each pair measured in the same iteration on
 // identical freshly made folders (creation and removal not timed). Each case reports
 // "ratio" = the engine's time / the baseline's time. Runs write their journal, keep their history
-// and trash replaced files in a scratch home (HOME and the XDG folders point there), never the
-// user's. The move across volumes goes to an ext4 image mounted in a private mount namespace where
-// the bench may mount one (as root), else to a tmpfs, else it is skipped; it says which.
+// and trash replaced files in a scratch home (HOME points there, and the engine is handed its
+// places there), never the user's. The move across volumes goes to an ext4 image mounted in a
+// private mount namespace where the bench may mount one (as root), else to a tmpfs, else it is
+// skipped; it says which.
 #include "engine/journal/RunJournal.h"
 #include "engine/recovery/RunRecovery.h"
 #include "engine/run/BatchRecord.h"
@@ -140,8 +141,8 @@ public:
     ScratchHome()
     {
         ::setenv("HOME", m_folder.path().c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (m_folder.path() + "/state").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_folder.path() + "/data").c_str(), 1);
+        EnginePlaces::setCurrent(
+            {m_folder.path() + "/state/quillory", m_folder.path() + "/data/Trash"});
     }
 
 private:
@@ -459,7 +460,8 @@ void BM_RecoverNothingToDo(benchmark::State &state)
         PosixFileSystem fs;
         const auto record = RecordBatch(settings, sources, fs);
         RunJournal journal(PosixCalls::system());
-        if (journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)) != 0) {
+        if (journal.create(EnginePlaces::current().stateFolder, record.runId,
+                           EncodeRunRecord(record)) != 0) {
             state.SkipWithError("cannot write the journal");
             return;
         }
@@ -481,7 +483,7 @@ void BM_RecoverNothingToDo(benchmark::State &state)
 bool writeJournal(const std::string &runId, const std::string &text)
 {
     RunJournal journal(PosixCalls::system());
-    if (journal.create(RunJournalFolder(), runId, text) != 0)
+    if (journal.create(EnginePlaces::current().stateFolder, runId, text) != 0)
         return false;
     journal.keep();
     return true;
@@ -504,7 +506,7 @@ void BM_RefuseCorruptJournal(benchmark::State &state)
         auto corrupt = record;
         corrupt.sources.back() = folder.path() + "/..";
         rawRenameLoop(sources, record.targets);
-        const auto journals = RunJournalFolder();
+        const auto journals = EnginePlaces::current().stateFolder;
         const auto journal = journals + "/run-" + record.runId + ".journal";
         if (!writeJournal(record.runId, SealRunRecord(EncodeRunRecordBody(corrupt)))) {
             state.SkipWithError("cannot write the journal");

@@ -16,6 +16,7 @@
 #include "controls/QuilloryApplication.h"
 #include "controls/TFileListBox.h"
 #include "engine/run/BatchRun.h"
+#include "engine/system/EnginePlaces.h"
 #include "support/OffscreenByDefault.h"
 #include "ui/Unit1.h"
 
@@ -506,6 +507,7 @@ int main(int argc, char **argv)
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    EnginePlaces::setCurrent({home + "/state/quillory", home + "/data/Trash"});
     int qtArgc = 1;
     QuilloryApplication app(qtArgc, argv);
     // The program's users collate in Russian.

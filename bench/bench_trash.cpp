@@ -3,7 +3,7 @@
 // Trashing files against a raw rename(2) of each into a folder of the same volume, both on
 // identical freshly made folders (creation and removal not timed), in the same iteration.
 // "ratio" = the Trash's time / the baseline's time (median over the iterations). The Trash
-// is a home trash in the scratch folder: HOME and the XDG folders point there.
+// is a home trash in the scratch folder: HOME points there, and the engine is handed it.
 #include "engine/trash/Trash.h"
 
 #include <algorithm>
@@ -34,8 +34,7 @@ public:
             throw std::runtime_error("cannot create a scratch folder");
         m_path = pattern;
         ::setenv("HOME", m_path.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_path + "/data").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (m_path + "/state").c_str(), 1);
+        EnginePlaces::setCurrent({m_path + "/state/quillory", m_path + "/data/Trash"});
     }
     ScratchHome(const ScratchHome &) = delete;
     ScratchHome &operator=(const ScratchHome &) = delete;

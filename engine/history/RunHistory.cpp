@@ -57,14 +57,8 @@ bool refusable(int error)
 
 } // namespace
 
-std::string RunHistoryFolder()
-{
-    const auto state = RunJournalFolder();
-    return state.empty() ? state : state + "/history";
-}
-
-RunHistory::RunHistory(const PosixCalls &calls, const TrashPlaces &trash, std::string folder)
-    : m_calls(calls), m_trash(trash), m_folder(std::move(folder))
+RunHistory::RunHistory(const PosixCalls &calls, const EnginePlaces &places)
+    : m_calls(calls), m_trash{places.homeTrash, places.uid}, m_folder(places.historyFolder())
 {}
 
 int RunHistory::openFolder(bool make, FileHandle &folder) const

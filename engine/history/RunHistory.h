@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/history/HistoryRecord.h"
+#include "engine/system/EnginePlaces.h"
 #include "engine/system/FolderHandle.h"
 #include "engine/system/PosixCalls.h"
 
@@ -10,10 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// $XDG_STATE_HOME/quillory/history (see RunJournalFolder); empty where no state folder can be
-// used.
-std::string RunHistoryFolder();
 
 // The most records kept: a save drops the oldest beyond it.
 inline constexpr std::size_t MaxHistoryRecords = 20;
@@ -26,8 +23,8 @@ inline constexpr std::size_t MaxHistoryRecords = 20;
 class RunHistory
 {
 public:
-    RunHistory(const PosixCalls &calls, const TrashPlaces &trash,
-               std::string folder = RunHistoryFolder());
+    // The history in places' state folder, its Trash entries checked against places' trashes.
+    RunHistory(const PosixCalls &calls, const EnginePlaces &places);
 
     // Keeps record as the newest, making the folder (0700) where it is missing, then drops
     // the oldest beyond MaxHistoryRecords (an error there is left to the next save). A record

@@ -79,17 +79,6 @@ int ReadRecordFile(const PosixCalls &calls, int fd, std::string &text)
     }
 }
 
-std::string RunJournalFolder()
-{
-    const char *state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/')
-        return std::string(state) + "/quillory";
-    const char *home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/state/quillory";
-    return {};
-}
-
 RunJournal::~RunJournal()
 {
     close();

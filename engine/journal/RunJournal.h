@@ -9,10 +9,6 @@
 #include <string_view>
 #include <vector>
 
-// $XDG_STATE_HOME/quillory, or ~/.local/state/quillory when XDG_STATE_HOME is unset, empty
-// or relative. Empty when neither can be used.
-std::string RunJournalFolder();
-
 // The journal of one run: a file of its own in the journal folder, locked (flock) for as long
 // as its run or its recovery lives, so that a journal whose lock is free belongs to a run
 // that died. It is written whole under a hidden name, flushed, and only then given its name,

@@ -85,9 +85,9 @@ std::string folderOfFirst(const std::vector<std::string> &paths, const std::stri
 }
 
 // A run cut off, carried on from what its files are now.
-std::optional<RecoveredRun> recoverRun(const std::string &path, const PosixCalls &calls)
+std::optional<RecoveredRun> recoverRun(const std::string &path, PosixFileSystem &fs)
 {
-    PosixFileSystem fs(calls);
+    const auto &calls = fs.calls();
     PosixRunSession session(fs);
     RunRecord record;
     const auto read = readJournal(calls, session.journal(), path, [&](const std::string &text) {
@@ -115,7 +115,7 @@ std::optional<RecoveredRun> recoverRun(const std::string &path, const PosixCalls
     // The run may have been cut off while it kept its record for an undo; that goes before
     // the journal does.
     if (complete)
-        RunHistory(calls, {}).discardPartial(record.runId);
+        RunHistory(calls, fs.places()).discardPartial(record.runId);
     const bool late = !session.finish(record, results).empty();
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i].outcome == FileOutcome::Failed)
@@ -127,9 +127,9 @@ std::optional<RecoveredRun> recoverRun(const std::string &path, const PosixCalls
 }
 
 // An undo cut off, done again from the record its journal holds.
-std::optional<RecoveredRun> recoverUndo(const std::string &path, const PosixCalls &calls)
+std::optional<RecoveredRun> recoverUndo(const std::string &path, PosixFileSystem &fs)
 {
-    PosixFileSystem fs(calls);
+    const auto &calls = fs.calls();
     RunJournal journal(calls, JournalKind::Undo);
     RunHistoryRecord record;
     const auto read = readJournal(calls, journal, path, [&](const std::string &text) {
@@ -190,9 +190,10 @@ void settlePartials(const PosixCalls &calls, JournalKind kind, const JournalFile
 
 } // namespace
 
-int RecoverCutOffRuns(const PosixCalls &calls, std::vector<RecoveredRun> *recovered)
+int RecoverCutOffRuns(const PosixCalls &calls, std::vector<RecoveredRun> *recovered,
+                      const EnginePlaces &places)
 {
-    const auto folder = RunJournalFolder();
+    const auto &folder = places.stateFolder;
     if (folder.empty())
         return 0;
     int finished = 0;
@@ -201,15 +202,13 @@ int RecoverCutOffRuns(const PosixCalls &calls, std::vector<RecoveredRun> *recove
         const auto files = ListRunJournals(calls, folder, kind);
         settlePartials(calls, kind, files);
         for (const auto &path : files.complete) {
-            auto run =
-                kind == JournalKind::Run ? recoverRun(path, calls) : recoverUndo(path, calls);
+            PosixFileSystem fs(calls, places);
+            auto run = kind == JournalKind::Run ? recoverRun(path, fs) : recoverUndo(path, fs);
             if (!run)
                 continue;
             const auto hiddenId = hiddenIdOfJournal(kind, path);
-            if (run->end == RecoveredRun::End::Refused && !hiddenId.empty()) {
-                PosixFileSystem fs(calls);
+            if (run->end == RecoveredRun::End::Refused && !hiddenId.empty())
                 run->rescued = BringHiddenFilesToLight(calls, fs, folder, hiddenId);
-            }
             finished += run->end == RecoveredRun::End::Finished ? 1 : 0;
             runs.push_back(std::move(*run));
         }

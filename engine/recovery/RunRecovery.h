@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/run/RecoveredRun.h"
+#include "engine/system/EnginePlaces.h"
 #include "engine/system/PosixCalls.h"
 
 #include <string>
@@ -18,4 +19,5 @@
 // names. Asks and shows nothing; returns how many runs were finished, and what became of each
 // in recovered where given.
 int RecoverCutOffRuns(const PosixCalls &calls = PosixCalls::system(),
-                      std::vector<RecoveredRun> *recovered = nullptr);
+                      std::vector<RecoveredRun> *recovered = nullptr,
+                      const EnginePlaces &places = EnginePlaces::current());

@@ -72,7 +72,7 @@ int KeepRunInHistory(const RunRecord &record, const std::vector<FileResult> &res
         return 0;
     if (history.endedNs <= 0)
         return EINVAL;
-    RunHistory kept(fs.calls(), fs.trash().places());
+    RunHistory kept(fs.calls(), fs.places());
     // Kept already by the try that was cut off after saving it.
     if (const int error = kept.saveOwn(history); error && error != EEXIST)
         return error;

@@ -68,7 +68,9 @@ constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 
 } // namespace
 
-PosixFileSystem::PosixFileSystem(const PosixCalls &calls) : m_calls(calls), m_trash(calls) {}
+PosixFileSystem::PosixFileSystem(const PosixCalls &calls, const EnginePlaces &places)
+    : m_calls(calls), m_places(places), m_trash(calls, places)
+{}
 
 bool PosixFileSystem::exists(const std::string &path)
 {

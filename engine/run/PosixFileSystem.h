@@ -38,7 +38,8 @@
 class PosixFileSystem : public FileSystem
 {
 public:
-    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system());
+    explicit PosixFileSystem(const PosixCalls &calls = PosixCalls::system(),
+                             const EnginePlaces &places = EnginePlaces::current());
 
     bool exists(const std::string &path) override;
     int remove(const std::string &path) override;
@@ -66,6 +67,7 @@ public:
                                 bool flush, const FileIdentity *known = nullptr);
     [[nodiscard]] int syncFolder(std::string_view folderPath);
     Trash &trash() { return m_trash; }
+    const EnginePlaces &places() const { return m_places; }
     const PosixCalls &calls() const { return m_calls; }
     // Whether the volume holding path keeps inode numbers from one look to the next.
     bool keepsInodes(const std::string &path);
@@ -89,6 +91,7 @@ private:
     PosixCalls m_calls;
     ByteCopier m_copier{m_calls};
     AttributeCopier m_attributes{m_calls};
+    EnginePlaces m_places;
     Trash m_trash;
     FolderKeys m_keys{m_calls};
     FolderListings m_listings{m_calls};

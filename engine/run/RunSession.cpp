@@ -19,14 +19,14 @@ PosixRunSession::PosixRunSession(PosixFileSystem &fs, bool keepsHistory)
 
 int PosixRunSession::lockFolders(const std::vector<std::string> &folders)
 {
-    return m_locks.lock(RunJournalFolder(), folders);
+    return m_locks.lock(m_fs.places().stateFolder, folders);
 }
 
 int PosixRunSession::begin(RunRecord &record)
 {
     for (auto &folder : record.folders)
         folder.volume = VolumeOf(m_calls, folder.path);
-    return m_journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record));
+    return m_journal.create(m_fs.places().stateFolder, record.runId, EncodeRunRecord(record));
 }
 
 // A move stages its data only where its source lies on another volume than the destination;

@@ -11,7 +11,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
-#include <pwd.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -28,23 +27,11 @@ std::string infoNameOf(const std::string &name)
     return name + std::string(TrashInfoSuffix);
 }
 
-std::string userHome()
-{
-    if (const char *home = std::getenv("HOME"); home && *home)
-        return home;
-    std::vector<char> buffer(16384);
-    struct passwd entry;
-    struct passwd *found = nullptr;
-    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return found->pw_dir;
-    return {};
-}
-
 } // namespace
 
-Trash::Trash(const PosixCalls &calls)
-    : m_calls(calls), m_homeTrash(HomeTrashPath(std::getenv("XDG_DATA_HOME"), userHome().c_str())),
-      m_uid(::geteuid()), m_noise(std::random_device{}())
+Trash::Trash(const PosixCalls &calls, const EnginePlaces &places)
+    : m_calls(calls), m_homeTrash(places.homeTrash), m_uid(places.uid),
+      m_noise(std::random_device{}())
 {}
 
 int Trash::propose(const std::string &originalPath, const std::string &currentPath,

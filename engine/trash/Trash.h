@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/system/EnginePlaces.h"
 #include "engine/system/FolderHandle.h"
 #include "engine/system/PosixCalls.h"
 #include "engine/trash/TrashPlaces.h"
@@ -42,7 +43,8 @@ struct TrashEntry
 class Trash
 {
 public:
-    explicit Trash(const PosixCalls &calls = PosixCalls::system());
+    explicit Trash(const PosixCalls &calls = PosixCalls::system(),
+                   const EnginePlaces &places = EnginePlaces::current());
 
     // Picks, without creating anything, an entry for the file now at currentPath that will
     // record originalPath (the name it bore before a run swapped it away; the same folder).

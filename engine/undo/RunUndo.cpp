@@ -287,7 +287,7 @@ UndoReport FinishRecordedUndo(RunHistoryRecord history, PosixFileSystem &fs, Run
     Undo undo(history, fs, resumed);
     auto report = undo.run(onProgress);
     const bool flushed = undo.flush();
-    RunHistory kept(fs.calls(), fs.trash().places());
+    RunHistory kept(fs.calls(), fs.places());
     if (undo.complete() && flushed) {
         (void)kept.drop(history);
         settleOlder(kept, undo.placed());
@@ -299,10 +299,10 @@ UndoReport FinishRecordedUndo(RunHistoryRecord history, PosixFileSystem &fs, Run
     return report;
 }
 
-std::optional<UndoOffer> NewestUndo()
+std::optional<UndoOffer> NewestUndo(const EnginePlaces &places)
 {
-    PosixFileSystem fs;
-    RunHistory history(fs.calls(), fs.trash().places());
+    PosixFileSystem fs(PosixCalls::system(), places);
+    RunHistory history(fs.calls(), fs.places());
     RunHistoryRecord record;
     if (history.empty() || history.newest(record) != 0)
         return std::nullopt;
@@ -313,15 +313,16 @@ std::optional<UndoOffer> NewestUndo()
                      record.destFolder,    record.endedNs,      record.trashed.size()};
 }
 
-UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &calls)
+UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &calls,
+                         const EnginePlaces &places)
 {
-    PosixFileSystem fs(calls);
-    RunHistory history(fs.calls(), fs.trash().places());
+    PosixFileSystem fs(calls, places);
+    RunHistory history(fs.calls(), fs.places());
     RunHistoryRecord record;
     if (history.newest(record) != 0)
         return {};
     FolderLocks locks(fs.calls());
-    if (const int error = locks.lock(RunJournalFolder(), folderPaths(record)))
+    if (const int error = locks.lock(fs.places().stateFolder, folderPaths(record)))
         throw RunNotRecorded(error);
     const auto files = record.files.size();
     auto changed = FirmIdentities(record, fs);
@@ -336,7 +337,7 @@ UndoReport UndoNewestRun(const ProgressCallback &onProgress, const PosixCalls &c
     if (!record.files.empty()) {
         RunJournal journal(fs.calls(), JournalKind::Undo);
         if (const int error =
-                journal.create(RunJournalFolder(), record.runId, EncodeHistoryRecord(record)))
+                journal.create(fs.places().stateFolder, record.runId, EncodeHistoryRecord(record)))
             throw RunNotRecorded(error);
         bool finished = false;
         report = FinishRecordedUndo(std::move(record), fs, journal, onProgress, false, finished);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/run/BatchRun.h"
+#include "engine/system/EnginePlaces.h"
 #include "engine/system/PosixCalls.h"
 
 #include <cstddef>
@@ -50,14 +51,15 @@ class RunJournal;
 struct RunHistoryRecord;
 
 // Nothing when no run is kept to take back. Reads only the newest record.
-std::optional<UndoOffer> NewestUndo();
+std::optional<UndoOffer> NewestUndo(const EnginePlaces &places = EnginePlaces::current());
 
 // Takes back the newest run and forgets it, so that the next undo takes the run before.
 // Moves go back to their old names, copies to the Trash, the files the run replaced come back
 // from the Trash; nothing is overwritten. Throws RunNotRecorded when its journal cannot be
 // written.
 UndoReport UndoNewestRun(const ProgressCallback &onProgress = {},
-                         const PosixCalls &calls = PosixCalls::system());
+                         const PosixCalls &calls = PosixCalls::system(),
+                         const EnginePlaces &places = EnginePlaces::current());
 
 // The id an undo's hidden names carry, made from the run's id and never equal to it.
 std::string UndoHiddenId(const std::string &runId);

@@ -5,6 +5,7 @@
 #include "engine/journal/RunJournal.h"
 #include "engine/run/BatchRecord.h"
 #include "engine/run/PosixFileSystem.h"
+#include "support/PrivateHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,9 +28,10 @@ TEST(StartUp, FinishesARunThatWasCutOff)
     ASSERT_TRUE(home.isValid());
     const auto state = home.filePath(QStringLiteral("state"));
     const auto data = home.filePath(QStringLiteral("data"));
-    ::setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    ::setenv("XDG_STATE_HOME", state.toLocal8Bit().constData(), 1);
-    ::setenv("XDG_DATA_HOME", data.toLocal8Bit().constData(), 1);
+    // The program finds its places in the environment it is started with; this test is
+    // handed the same.
+    const ScopedEnginePlaces places{
+        EnginePlaces{state.toStdString() + "/quillory", data.toStdString() + "/Trash"}};
     const auto photos = home.filePath(QStringLiteral("photos"));
     ASSERT_TRUE(QDir().mkpath(photos));
     {
@@ -45,12 +47,17 @@ TEST(StartUp, FinishesARunThatWasCutOff)
     PosixFileSystem fs;
     const auto record = RecordBatch(settings, {photos.toStdString() + "/a.jpg"}, fs);
     RunJournal journal(PosixCalls::system());
-    ASSERT_EQ(journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)), 0);
+    ASSERT_EQ(
+        journal.create(EnginePlaces::current().stateFolder, record.runId, EncodeRunRecord(record)),
+        0);
     journal.keep();
 
     auto env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data);
     QProcess quillory;
     quillory.setProcessEnvironment(env);
     quillory.setWorkingDirectory(home.path());

@@ -10,6 +10,7 @@
 #include "RunOnDisk.h"
 #include "engine/recovery/RunRecovery.h"
 #include "engine/run/PosixFileSystem.h"
+#include "support/PrivateHome.h"
 #include "support/TempFolder.h"
 
 #include <csignal>
@@ -279,6 +280,9 @@ protected:
         if (const auto why = mountExt4(device, volume); !why.empty())
             GTEST_SKIP() << why;
 
+        // The home, the journal folder and the Trash lie on the volume too.
+        const ScopedEnginePlaces places{
+            EnginePlaces{volume + "/state/quillory", volume + "/data/Trash"}};
         RunEnd end = RunEnd::Failed;
         Files before;
         dev_t firstDevice = 0;
@@ -318,9 +322,6 @@ private:
     {
         for (const auto *folder : {"home", "state", "data", "src", "dst"})
             std::filesystem::create_directory(volume + "/" + folder);
-        ::setenv("HOME", (volume + "/home").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (volume + "/state").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (volume + "/data").c_str(), 1);
         for (const auto &[name, content] : shape.sources)
             WriteFile(volume + "/src/" + name, content);
         for (const auto &[name, content] : shape.destination)

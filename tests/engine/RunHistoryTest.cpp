@@ -70,12 +70,12 @@ protected:
     TrashSandbox sandbox;
     TrashPlaces trash{sandbox.homeTrash(), unsigned(::geteuid())};
     std::string folder = sandbox.root() + "/state/quillory/history";
-    RunHistory history{PosixCalls::system(), trash};
+    RunHistory history{PosixCalls::system(), EnginePlaces::current()};
 };
 
 TEST_F(RunHistoryTest, TheFolderIsMadeByTheFirstSaveOnly)
 {
-    EXPECT_EQ(RunHistoryFolder(), folder);
+    EXPECT_EQ(EnginePlaces::current().historyFolder(), folder);
     EXPECT_TRUE(history.empty());
     RunHistoryRecord newest;
     EXPECT_EQ(history.newest(newest), ENOENT);
@@ -430,7 +430,7 @@ TEST_P(FailedSaveTest, LeavesNoRecordOfTheRun)
     const auto before = namesIn(folder);
     auto calls = PosixCalls::system();
     c.fail(calls);
-    RunHistory failing(calls, trash);
+    RunHistory failing(calls, EnginePlaces::current());
     EXPECT_EQ(failing.save(record(2)), c.error);
     EXPECT_EQ(namesIn(folder), before);
     expectNewest(1);

@@ -63,7 +63,8 @@ TEST_F(RunRecoveryTest, JournalOfALiveRunIsLeftAlone)
     PosixFileSystem fs;
     const auto record = RecordBatch(run.settings, run.sources, fs);
     RunJournal live(PosixCalls::system());
-    ASSERT_EQ(live.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)), 0);
+    ASSERT_EQ(
+        live.create(EnginePlaces::current().stateFolder, record.runId, EncodeRunRecord(record)), 0);
     EXPECT_EQ(RecoverCutOffRuns(), 0);
     EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
     EXPECT_EQ(journals().size(), 1u);
@@ -274,7 +275,7 @@ namespace {
 TEST(RunJournal, RunThatCannotWriteItsJournalTouchesNothing)
 {
     TrashSandbox sandbox;
-    sandbox.setVariable("XDG_STATE_HOME", std::string("/dev/null/state"));
+    sandbox.places().setStateFolder("/dev/null/state/quillory");
     const auto photos = sandbox.folder("photos");
     WriteFile(photos + "/a", "ca");
     const auto run = MakeDiskRun(photos, {"a"}, photos, true);

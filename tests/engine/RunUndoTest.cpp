@@ -229,7 +229,7 @@ TEST_F(UndoTest, ARunThatMovedNothingKeepsNoRecord)
 {
     MakeDiskRun(src, {"gone"}, dst, true).run();
     EXPECT_FALSE(NewestUndo().has_value());
-    EXPECT_FALSE(std::filesystem::exists(RunHistoryFolder()));
+    EXPECT_FALSE(std::filesystem::exists(EnginePlaces::current().historyFolder()));
 }
 
 // An undo whose journal was left by a kill is finished at the next start.
@@ -342,7 +342,7 @@ TEST_F(UndoTest, ACaseOnlyRenameOnExfatGoesBack)
 int renameWithoutNoReplace(int fromFolder, const char *from, int toFolder, const char *to,
                            unsigned int flags)
 {
-    const char *state = std::getenv("XDG_STATE_HOME");
+    const auto &state = EnginePlaces::current().stateFolder;
     if ((flags & RENAME_NOREPLACE) && !PathAt(toFolder, to).starts_with(state)) {
         errno = EINVAL;
         return -1;

@@ -7,20 +7,9 @@
 #include <filesystem>
 
 TrashSandbox::TrashSandbox()
+    : m_places(EnginePlaces{m_root.path() + "/state/quillory", m_root.path() + "/data/Trash"})
 {
-    setVariable("HOME", folder("home"));
-    setVariable("XDG_DATA_HOME", dataHome());
-    setVariable("XDG_STATE_HOME", root() + "/state");
-}
-
-TrashSandbox::~TrashSandbox()
-{
-    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-        if (it->second)
-            ::setenv(it->first.c_str(), it->second->c_str(), 1);
-        else
-            ::unsetenv(it->first.c_str());
-    }
+    folder("home");
 }
 
 std::string TrashSandbox::folder(const std::string &name) const
@@ -28,16 +17,6 @@ std::string TrashSandbox::folder(const std::string &name) const
     const auto path = root() + "/" + name;
     std::filesystem::create_directories(path);
     return path;
-}
-
-void TrashSandbox::setVariable(const char *name, const std::optional<std::string> &value)
-{
-    const char *old = std::getenv(name);
-    m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    if (value)
-        ::setenv(name, value->c_str(), 1);
-    else
-        ::unsetenv(name);
 }
 
 Snapshot TreeOf(const std::string &root)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "RunInvariant.h"
+#include "support/PrivateHome.h"
 #include "support/TempFolder.h"
 
 #include <optional>
@@ -10,15 +11,14 @@
 #include <utility>
 #include <vector>
 
-// A home of its own for one test: HOME, XDG_DATA_HOME and XDG_STATE_HOME point into a fresh
-// folder for as long as the sandbox lives, so that no test reaches the user's own Trash.
+// A home of its own for one test: the engine is handed a state folder and a home trash in a
+// fresh folder for as long as the sandbox lives, so that no test reaches the user's own Trash.
 class TrashSandbox
 {
 public:
     TrashSandbox();
     TrashSandbox(const TrashSandbox &) = delete;
     TrashSandbox &operator=(const TrashSandbox &) = delete;
-    ~TrashSandbox();
 
     const std::string &root() const { return m_root.path(); }
     std::string home() const { return root() + "/home"; }
@@ -27,12 +27,12 @@ public:
     // A new folder below the root.
     std::string folder(const std::string &name) const;
 
-    // Sets a variable (unsets it without a value) until the sandbox goes.
-    void setVariable(const char *name, const std::optional<std::string> &value);
+    // The places handed to the engine, to change for the sandbox's life.
+    ScopedEnginePlaces &places() { return m_places; }
 
 private:
     TempFolder m_root;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+    ScopedEnginePlaces m_places;
 };
 
 // Everything below root by its path relative to root, folders with FolderMark.

@@ -179,24 +179,6 @@ TEST_F(TrashTest, AFileOnTheHomeVolumeGoesToTheHomeTrash)
     }
 }
 
-TEST_F(TrashTest, HomeTrashFallsBackToLocalShare)
-{
-    const std::optional<std::string> unset;
-    for (const auto &dataHome :
-         {unset, std::optional<std::string>(""), std::optional<std::string>("relative/data")}) {
-        SCOPED_TRACE(dataHome.value_or("(unset)"));
-        TrashSandbox own;
-        own.setVariable("XDG_DATA_HOME", dataHome);
-        const auto file = own.folder("src") + "/a";
-        WriteFile(file, "content");
-        Trash trash(calls);
-        EXPECT_EQ(trash.homeTrash(), own.home() + "/.local/share/Trash");
-        ASSERT_EQ(trash.moveToTrash(file), 0);
-        EXPECT_EQ(ReadFile(own.home() + "/.local/share/Trash/files/a"), "content");
-        EXPECT_FALSE(exists(own.dataHome()));
-    }
-}
-
 // The folders above the home trash may be links (the user's choice); the trash itself is
 // opened without following one, so that nothing is made or moved where a link leads.
 TEST_F(TrashTest, AHomeTrashThatIsALinkIsRefused)

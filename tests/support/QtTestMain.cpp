@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/QuilloryApplication.h"
 #include "support/OffscreenByDefault.h"
+#include "support/PrivateHome.h"
 
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -32,14 +32,9 @@ int main(int argc, char *argv[])
 {
     useOffscreenUnlessTold();
     // A run writes its journal to the state folder and sends replaced files to the Trash:
-    // the tests get a home of their own.
-    const QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
-    const auto homePath = home.path().toStdString();
-    setenv("HOME", homePath.c_str(), 1);
-    setenv("XDG_STATE_HOME", (homePath + "/state").c_str(), 1);
-    setenv("XDG_DATA_HOME", (homePath + "/data").c_str(), 1);
+    // the tests get a home of their own, which Qt's own look-ups find too.
+    const PrivateHome home;
+    setenv("HOME", home.path().c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     QuilloryApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new UnguardedErrorCheck(app));

@@ -6,6 +6,7 @@
 #include "controls/TFileListBox.h"
 #include "support/CaseName.h"
 #include "support/ExpectIoError.h"
+#include "support/PrivateHome.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -347,10 +348,8 @@ TEST_F(MainWindowRun, AJournalThatCannotBeWrittenIsReportedAndNothingIsTouched)
     ASSERT_NE(qobject_cast<QuilloryApplication *>(qApp), nullptr);
     openWindow();
     setDestination(QStringLiteral("dst"));
-    const QByteArray stateHome = qgetenv("XDG_STATE_HOME");
-    const auto restore = qScopeGuard([&] { qputenv("XDG_STATE_HOME", stateHome); });
     // No folder can be made under a device file.
-    qputenv("XDG_STATE_HOME", "/dev/null/state");
+    ScopedEnginePlaces places{EnginePlaces{"/dev/null/state/quillory", {}}};
 
     BoxAnswerer answers({QMessageBox::Ok});
     clickStart();

@@ -9,6 +9,7 @@
 #include "engine/run/BatchRecord.h"
 #include "engine/run/PosixFileSystem.h"
 #include "support/CaseName.h"
+#include "support/PrivateHome.h"
 #include "ui/Unit1.h"
 
 #include <QAction>
@@ -23,31 +24,6 @@
 #include <QTest>
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class EnvironmentValue
-{
-public:
-    EnvironmentValue(const char *name, const std::string &value)
-        : m_name(name), m_previous(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, QByteArray::fromStdString(value));
-    }
-    ~EnvironmentValue()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_previous);
-        else
-            qunsetenv(m_name);
-    }
-    EnvironmentValue(const EnvironmentValue &) = delete;
-    EnvironmentValue &operator=(const EnvironmentValue &) = delete;
-
-private:
-    const char *m_name;
-    QByteArray m_previous;
-    bool m_wasSet;
-};
 
 // A source folder of three files and an empty destination, and a history and Trash of the
 // test's own, so the runs of other tests are not there to take back.
@@ -96,8 +72,7 @@ protected:
 
     TempFolder m_root;
     WorkingFolder m_cwd{m_root / "src"};
-    EnvironmentValue m_state{"XDG_STATE_HOME", m_root / "state"};
-    EnvironmentValue m_data{"XDG_DATA_HOME", m_root / "data"};
+    ScopedEnginePlaces m_places{EnginePlaces{m_root / "state/quillory", m_root / "data/Trash"}};
     std::unique_ptr<TForm1> m_form;
 };
 
@@ -289,7 +264,9 @@ TEST_F(MainWindowUndo, ARunTheStartFinishedIsToldAndUndone)
         settings, {m_root / "src/C.png", m_root / "src/a.txt", m_root / "src/b.JPG"}, fs);
     {
         RunJournal journal(PosixCalls::system());
-        ASSERT_EQ(journal.create(RunJournalFolder(), record.runId, EncodeRunRecord(record)), 0);
+        ASSERT_EQ(journal.create(EnginePlaces::current().stateFolder, record.runId,
+                                 EncodeRunRecord(record)),
+                  0);
         journal.keep();
     }
     std::vector<RecoveredRun> recovered;
