@@ -276,10 +276,7 @@ void encodeBody(const RunHistoryRecord &record, std::string &out)
 
 std::string EncodeHistoryRecordBody(const RunHistoryRecord &record)
 {
-    std::string out;
-    out.reserve(bodySizeEstimate(record));
-    encodeBody(record, out);
-    return out;
+    return EncodeBody(bodySizeEstimate(record), [&](std::string &out) { encodeBody(record, out); });
 }
 
 std::string SealHistoryRecord(std::string_view body)
@@ -289,11 +286,8 @@ std::string SealHistoryRecord(std::string_view body)
 
 std::string EncodeHistoryRecord(const RunHistoryRecord &record)
 {
-    std::string text;
-    text.reserve(2 * (SealedHeaderRoom(header) + bodySizeEstimate(record)));
-    encodeBody(record, text);
-    SealTextInPlace(text, header, HistoryRecordVersion);
-    return text;
+    return EncodeSealed(header, HistoryRecordVersion, bodySizeEstimate(record),
+                        [&](std::string &text) { encodeBody(record, text); });
 }
 
 // Records kept by the first version stay in the history and can still be undone.

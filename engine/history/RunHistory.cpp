@@ -4,6 +4,7 @@
 
 #include "core/Path.h"
 #include "engine/journal/RunJournal.h"
+#include "engine/system/DurableFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -149,31 +150,11 @@ int RunHistory::write(int folder, const RunHistoryRecord &record, const std::str
                       bool replaces)
 {
     const auto partial = "." + record.runId + std::string(partialSuffix);
-    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = m_calls.open(folder, partial.c_str(), flags, 0600);
-    // Left by an earlier try of this run's that was cut off.
-    if (fd < 0 && errno == EEXIST && m_calls.unlink(folder, partial.c_str()) == 0)
-        fd = m_calls.open(folder, partial.c_str(), flags, 0600);
-    if (fd < 0)
-        return errno;
     const auto text = EncodeHistoryRecord(record);
-    int error = WriteAll(m_calls, fd, text.data(), text.size());
-    if (!error && m_calls.fsync(fd) != 0)
-        error = errno;
-    if (m_calls.close(fd) != 0 && !error)
-        error = errno;
-    if (!error && m_calls.rename(folder, partial.c_str(), folder, name.c_str(),
-                                 replaces ? 0 : RENAME_NOREPLACE) != 0)
-        error = errno;
-    if (error) {
-        m_calls.unlink(folder, partial.c_str());
-        return error;
-    }
-    // Unflushed, the name may not outlive a power cut: the save failed. A record that replaced
-    // its older self stays: either is sound.
-    error = m_calls.fsync(folder) == 0 ? 0 : errno;
-    if (error && !replaces)
-        m_calls.unlink(folder, name.c_str());
+    int error = CreateFileDurably(m_calls, folder, partial, name, text, Flush::Whole, replaces);
+    // Left by an earlier try of this run's that was cut off.
+    if (error == EEXIST && m_calls.unlink(folder, partial.c_str()) == 0)
+        error = CreateFileDurably(m_calls, folder, partial, name, text, Flush::Whole, replaces);
     return error;
 }
 
@@ -183,20 +164,18 @@ void RunHistory::trim(int folder)
     bool removed = false;
     for (std::size_t i = 0; i + MaxHistoryRecords < kept.size(); ++i)
         removed = m_calls.unlink(folder, kept[i].name.c_str()) == 0 || removed;
+    // A record left by a power cut is dropped by the next save.
     if (removed)
-        (void)m_calls.fsync(folder);
+        (void)FlushFolder(m_calls, folder);
 }
 
 int RunHistory::read(int folder, const Entry &entry, RunHistoryRecord &record)
 {
-    int fd = -1;
-    int error = OpenRecordFile(m_calls, folder, entry.name, O_RDONLY, fd);
-    if (error)
-        return error;
+    FileHandle file;
     std::string text;
-    error = ReadRecordFile(m_calls, fd, text);
-    m_calls.close(fd);
-    if (error)
+    if (const int error = OpenRecordFile(m_calls, folder, entry.name, O_RDONLY, file))
+        return error;
+    if (const int error = ReadRecordFile(m_calls, file, text))
         return error;
     if (!DecodeHistoryRecord(text, record) || !HistoryRecordFault(record, m_trash).empty() ||
         record.runId != entry.runId)
@@ -247,5 +226,5 @@ int RunHistory::drop(const RunHistoryRecord &record)
     }
     if (!found)
         return ENOENT;
-    return m_calls.fsync(folder.fd()) == 0 ? 0 : errno;
+    return FlushFolder(m_calls, folder.fd());
 }

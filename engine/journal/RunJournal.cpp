@@ -4,6 +4,7 @@
 
 #include "core/Path.h"
 #include "engine/journal/RunRecordCheck.h"
+#include "engine/system/DurableFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -43,40 +44,27 @@ std::string_view runIdOf(std::string_view name, std::string_view prefix, std::st
 
 // Only a regular file is read: a FIFO would block the start, a link could lead anywhere.
 int OpenRecordFile(const PosixCalls &calls, int folder, const std::string &name, int access,
-                   int &fd)
+                   FileHandle &file)
 {
-    fd = calls.open(folder, name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                    0);
-    if (fd < 0)
+    file =
+        FileHandle(calls, calls.open(folder, name.c_str(),
+                                     access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    if (!file)
         return errno;
     struct stat st;
-    int error = calls.fstat(fd, &st) == 0 ? 0 : errno;
+    int error = calls.fstat(file.fd(), &st) == 0 ? 0 : errno;
     if (!error && !S_ISREG(st.st_mode))
         error = EINVAL;
     if (!error && st.st_size > MaxJournalSize)
         error = EFBIG;
-    if (error) {
-        calls.close(fd);
-        fd = -1;
-    }
+    if (error)
+        file.reset();
     return error;
 }
 
-int ReadRecordFile(const PosixCalls &calls, int fd, std::string &text)
+int ReadRecordFile(const PosixCalls &calls, const FileHandle &file, std::string &text)
 {
-    text.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = calls.read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            return 0;
-        if (got > 0 && text.size() + std::size_t(got) > std::size_t(MaxJournalSize))
-            return EFBIG;
-        if (got > 0)
-            text.append(buffer, std::size_t(got));
-        else if (errno != EINTR)
-            return errno;
-    }
+    return ReadAll(calls, file.fd(), text, std::size_t(MaxJournalSize));
 }
 
 RunJournal::~RunJournal()
@@ -86,9 +74,7 @@ RunJournal::~RunJournal()
 
 void RunJournal::close()
 {
-    if (m_fd >= 0)
-        m_calls.close(m_fd);
-    m_fd = -1;
+    m_file.reset();
     m_folder.reset();
 }
 
@@ -99,23 +85,23 @@ int RunJournal::create(const std::string &folder, const std::string &runId, cons
     const int at = m_folder.fd();
     const std::string partial =
         std::string(partialPrefix(m_kind)) + runId + std::string(partialSuffix);
-    m_fd =
-        m_calls.open(at, partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (m_fd < 0) {
+    m_file =
+        FileHandle(m_calls, m_calls.open(at, partial.c_str(),
+                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!m_file) {
         const int error = errno;
         close();
         return error;
     }
     m_name = std::string(journalPrefix(m_kind)) + runId + std::string(journalSuffix);
-    int error = m_calls.flock(m_fd, LOCK_EX) == 0 ? 0 : errno;
+    int error = m_calls.flock(m_file.fd(), LOCK_EX) == 0 ? 0 : errno;
     if (!error)
-        error = WriteAll(m_calls, m_fd, text.data(), text.size());
-    if (!error && m_calls.fdatasync(m_fd) != 0)
-        error = errno;
-    if (!error && m_calls.rename(at, partial.c_str(), at, m_name.c_str(), RENAME_NOREPLACE) != 0)
-        error = errno;
-    if (!error && m_calls.fsync(at) != 0)
-        error = errno;
+        error = WriteAll(m_calls, m_file.fd(), text.data(), text.size());
+    if (!error)
+        error = FlushFile(m_calls, m_file.fd(), Flush::Data);
+    // A journal whose name is not flushed is taken back: the run does not start.
+    if (!error)
+        error = NameDurably(m_calls, at, partial, m_name);
     if (error) {
         m_calls.unlink(at, partial.c_str());
         close();
@@ -129,15 +115,15 @@ int RunJournal::adopt(const std::string &path, std::string &text)
     if (const int error = OpenStateFolder(m_calls, std::string(folderOf(path)), false, m_folder))
         return error;
     m_name = baseName(path);
-    int error = OpenRecordFile(m_calls, m_folder.fd(), m_name, O_RDWR, m_fd);
-    if (!error && m_calls.flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+    int error = OpenRecordFile(m_calls, m_folder.fd(), m_name, O_RDWR, m_file);
+    if (!error && m_calls.flock(m_file.fd(), LOCK_EX | LOCK_NB) != 0)
         error = errno;
     // A run that ended removed its journal between our open and our lock.
     struct stat st;
-    if (!error && (m_calls.fstat(m_fd, &st) != 0 || st.st_nlink == 0))
+    if (!error && (m_calls.fstat(m_file.fd(), &st) != 0 || st.st_nlink == 0))
         error = ENOENT;
     if (!error)
-        error = ReadRecordFile(m_calls, m_fd, text);
+        error = ReadRecordFile(m_calls, m_file, text);
     if (error) {
         close();
         return error;
@@ -172,40 +158,22 @@ std::string RunJournal::stagedName() const
 
 int RunJournal::recordStaged(const std::string &text)
 {
-    if (m_fd < 0)
+    if (!m_file)
         return EBADF;
-    const int at = m_folder.fd();
     const auto name = stagedName();
-    const auto partial = "." + name + std::string(partialSuffix);
-    const int fd = m_calls.open(at, partial.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno;
-    int error = WriteAll(m_calls, fd, text.data(), text.size());
-    if (!error && m_calls.fdatasync(fd) != 0)
-        error = errno;
-    if (m_calls.close(fd) != 0 && !error)
-        error = errno;
-    if (!error && m_calls.rename(at, partial.c_str(), at, name.c_str(), RENAME_NOREPLACE) != 0)
-        error = errno;
-    if (error) {
-        m_calls.unlink(at, partial.c_str());
-        return error;
-    }
-    return m_calls.fsync(at) == 0 ? 0 : errno;
+    return CreateFileDurably(m_calls, m_folder.fd(), "." + name + std::string(partialSuffix), name,
+                             text, Flush::Data);
 }
 
 int RunJournal::readStaged(std::string &text)
 {
     text.clear();
-    if (m_fd < 0 || stagedName().empty())
+    if (!m_file || stagedName().empty())
         return EBADF;
-    int fd = -1;
-    if (const int error = OpenRecordFile(m_calls, m_folder.fd(), stagedName(), O_RDONLY, fd))
+    FileHandle file;
+    if (const int error = OpenRecordFile(m_calls, m_folder.fd(), stagedName(), O_RDONLY, file))
         return error;
-    const int error = ReadRecordFile(m_calls, fd, text);
-    m_calls.close(fd);
-    return error;
+    return ReadRecordFile(m_calls, file, text);
 }
 
 int RemoveJournalFile(const PosixCalls &calls, const std::string &path)
@@ -218,7 +186,7 @@ int RemoveJournalFile(const PosixCalls &calls, const std::string &path)
 
 int RunJournal::remove()
 {
-    if (m_fd < 0)
+    if (!m_file)
         return 0;
     // The staged copies' record goes first: a journal never lacks one it had while it lives.
     if (const auto staged = stagedName();

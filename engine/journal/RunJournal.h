@@ -41,7 +41,7 @@ public:
     [[nodiscard]] int remove();
     // Lets go of the journal, leaving it for the next start.
     void keep() { close(); }
-    bool active() const { return m_fd >= 0; }
+    bool active() const { return bool(m_file); }
 
 private:
     void close();
@@ -50,7 +50,7 @@ private:
     PosixCalls m_calls;
     JournalKind m_kind;
     FileHandle m_folder;
-    int m_fd = -1;
+    FileHandle m_file;
     std::string m_name;
 };
 
@@ -59,11 +59,12 @@ inline constexpr long long MaxJournalSize = 1LL << 30;
 
 // The pieces of reading a journal that other records of runs share.
 // Opens name in folder (access: O_RDONLY or O_RDWR) only where it is a regular file, no link,
-// and no larger than a journal may be; fd is -1 on failure.
+// and no larger than a journal may be; file is closed on failure.
 [[nodiscard]] int OpenRecordFile(const PosixCalls &calls, int folder, const std::string &name,
-                                 int access, int &fd);
-// Reads fd to its end into text; EFBIG past the size a journal may have.
-[[nodiscard]] int ReadRecordFile(const PosixCalls &calls, int fd, std::string &text);
+                                 int access, FileHandle &file);
+// Reads file to its end into text; EFBIG past the size a journal may have.
+[[nodiscard]] int ReadRecordFile(const PosixCalls &calls, const FileHandle &file,
+                                 std::string &text);
 
 // Whether adopt's error says the file is no journal to read (a FIFO, a folder, a link, too
 // large): such a file is set aside for a person to look at.

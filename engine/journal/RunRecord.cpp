@@ -366,10 +366,7 @@ void encodeBody(const RunRecord &record, std::string &out)
 
 std::string EncodeRunRecordBody(const RunRecord &record)
 {
-    std::string out;
-    out.reserve(bodySizeEstimate(record));
-    encodeBody(record, out);
-    return out;
+    return EncodeBody(bodySizeEstimate(record), [&](std::string &out) { encodeBody(record, out); });
 }
 
 namespace {
@@ -399,15 +396,10 @@ bool decodeBody(std::string_view body, RunRecord &record, bool earlier)
 
 } // namespace
 
-// A journal runs to megabytes: its body is written once, into the buffer that holds both
-// copies in the end.
 std::string EncodeRunRecord(const RunRecord &record)
 {
-    std::string text;
-    text.reserve(2 * (SealedHeaderRoom(header) + bodySizeEstimate(record)));
-    encodeBody(record, text);
-    SealTextInPlace(text, header, RunRecordVersion);
-    return text;
+    return EncodeSealed(header, RunRecordVersion, bodySizeEstimate(record),
+                        [&](std::string &text) { encodeBody(record, text); });
 }
 
 std::string SealRunRecord(std::string_view body)

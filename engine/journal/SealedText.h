@@ -215,6 +215,26 @@ std::string SealText(std::string_view magic, int version, std::string_view body)
 void SealTextInPlace(std::string &text, std::string_view magic, int version);
 // The most that one copy's header line takes beside its body.
 std::size_t SealedHeaderRoom(std::string_view magic);
+// A record's body alone, written by encodeBody(text) into a buffer of the size estimated.
+template <typename Encode> std::string EncodeBody(std::size_t estimate, const Encode &encodeBody)
+{
+    std::string text;
+    text.reserve(estimate);
+    encodeBody(text);
+    return text;
+}
+// A record's sealed text, its body written by encodeBody(text) once, into the buffer that
+// holds both copies in the end: a journal runs to megabytes.
+template <typename Encode>
+std::string EncodeSealed(std::string_view magic, int version, std::size_t estimate,
+                         const Encode &encodeBody)
+{
+    std::string text;
+    text.reserve(2 * (SealedHeaderRoom(magic) + estimate));
+    encodeBody(text);
+    SealTextInPlace(text, magic, version);
+    return text;
+}
 // Hands read the body of each intact copy of this magic and version in turn, until read takes
 // one; false when none is taken.
 bool OpenSealedText(std::string_view text, std::string_view magic, int version,

@@ -44,14 +44,11 @@ int ByteCopier::copyData(int in, int out, off_t size)
     auto &buffer = m_buffer;
     buffer.resize(size_t(1) << 17);
     for (;;) {
-        const ssize_t got = m_calls.read(in, buffer.data(), buffer.size());
+        const ssize_t got = ReadSome(m_calls, in, buffer.data(), buffer.size());
         if (got == 0)
             return 0;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        if (got < 0)
             return errno;
-        }
         if (const int error = WriteAll(m_calls, out, buffer.data(), std::size_t(got)))
             return error;
     }

@@ -12,17 +12,13 @@
 
 namespace {
 
-int openRegular(const PosixCalls &calls, const std::string &path, int flags, struct stat &st)
+FileHandle openRegular(const PosixCalls &calls, const std::string &path, int flags, struct stat &st)
 {
-    const int fd =
-        calls.open(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0);
-    if (fd < 0)
-        return -1;
-    if (calls.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        calls.close(fd);
-        return -1;
-    }
-    return fd;
+    FileHandle file(calls, calls.open(AT_FDCWD, path.c_str(),
+                                      O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags, 0));
+    if (file && (calls.fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)))
+        file.reset();
+    return file;
 }
 
 // Fills buffer from fd to its end or its size: the count read, -1 on an error.
@@ -30,12 +26,12 @@ ssize_t readFull(const PosixCalls &calls, int fd, char *buffer, std::size_t size
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = calls.read(fd, buffer + done, size - done);
+        const ssize_t got = ReadSome(calls, fd, buffer + done, size - done);
         if (got == 0)
             break;
-        if (got < 0 && errno != EINTR)
+        if (got < 0)
             return -1;
-        done += std::size_t(std::max<ssize_t>(got, 0));
+        done += std::size_t(got);
     }
     return ssize_t(done);
 }
@@ -45,14 +41,14 @@ ssize_t readFull(const PosixCalls &calls, int fd, char *buffer, std::size_t size
 bool HoldsStartOf(const PosixCalls &calls, const std::string &part, const std::string &whole)
 {
     struct stat partSt, wholeSt;
-    const int partFd = openRegular(calls, part, O_NOFOLLOW, partSt);
-    if (partFd < 0)
+    const auto partFile = openRegular(calls, part, O_NOFOLLOW, partSt);
+    if (!partFile)
         return false;
-    const FileHandle partFile(calls, partFd);
-    const int wholeFd = openRegular(calls, whole, 0, wholeSt);
-    if (wholeFd < 0)
+    const auto wholeFile = openRegular(calls, whole, 0, wholeSt);
+    if (!wholeFile)
         return false;
-    const FileHandle wholeFile(calls, wholeFd);
+    const int partFd = partFile.fd();
+    const int wholeFd = wholeFile.fd();
     if (partSt.st_size > wholeSt.st_size)
         return false;
     constexpr std::size_t chunk = 1 << 16;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/run/FolderListings.h"
 
+#include "engine/system/FolderHandle.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -16,14 +18,13 @@ FolderListings::Listing FolderListings::read(const PosixCalls &calls, const std:
     struct stat st;
     if (calls.stat(folderPath.c_str(), &st) != 0)
         return l;
-    DIR *dir = calls.opendir(folderPath.c_str());
+    const DirHandle dir(calls, calls.opendir(folderPath.c_str()));
     if (!dir)
         return l;
     l.device = st.st_dev;
     l.keepsInodes = KeepsInodes(calls, folderPath);
-    while (const dirent *entry = calls.readdir(dir))
+    while (const dirent *entry = calls.readdir(dir.get()))
         l.names.add(entry->d_name, {entry->d_ino, entry->d_type});
-    calls.closedir(dir);
     l.read = true;
     return l;
 }

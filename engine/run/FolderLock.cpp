@@ -3,6 +3,7 @@
 #include "engine/run/FolderLock.h"
 
 #include "engine/journal/RunJournal.h"
+#include "engine/system/DurableFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,14 +99,8 @@ int lockFolderOf(const PosixCalls &calls, const std::string &stateFolder, bool m
 std::string lockedFolder(const PosixCalls &calls, int fd, std::string_view name)
 {
     std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while (text.size() < maxLockText && (got = calls.read(fd, buffer, sizeof buffer)) != 0) {
-        if (got < 0 && errno != EINTR)
-            return {};
-        if (got > 0)
-            text.append(buffer, std::size_t(got));
-    }
+    if (ReadAll(calls, fd, text, maxLockText) != 0)
+        return {};
     if (text.empty() || text.back() != '\n' || text.front() != '/')
         return {};
     text.pop_back();
@@ -181,7 +176,7 @@ int FolderLocks::take(const std::string &name, const std::string &folder)
         const std::string text = folder + "\n";
         if (m_calls.ftruncate(fd, 0) == 0)
             (void)WriteAll(m_calls, fd, text.data(), text.size());
-        m_held.push_back({lock.release(), name});
+        m_held.push_back({std::move(lock), name});
         return 0;
     }
     return EAGAIN;
@@ -189,10 +184,9 @@ int FolderLocks::take(const std::string &name, const std::string &folder)
 
 void FolderLocks::release()
 {
-    for (const auto &[fd, name] : m_held) {
-        if (stillNamed(m_calls, fd, m_folder.fd(), name))
+    for (const auto &[file, name] : m_held) {
+        if (stillNamed(m_calls, file.fd(), m_folder.fd(), name))
             m_calls.unlink(m_folder.fd(), name.c_str());
-        m_calls.close(fd);
     }
     m_held.clear();
     m_folder.reset();

@@ -32,7 +32,7 @@ public:
 private:
     struct Held
     {
-        int fd;
+        FileHandle file;
         std::string name;
     };
 

@@ -5,6 +5,7 @@
 #include "core/Path.h"
 #include "engine/plan/CaseFold.h"
 #include "engine/plan/TempName.h"
+#include "engine/system/FolderHandle.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -27,22 +28,15 @@ class Listing
 {
 public:
     Listing(const PosixCalls &calls, const std::string &folderPath)
-        : m_calls(calls), m_dir(calls.opendir(folderPath.c_str()))
+        : m_calls(calls), m_dir(calls, calls.opendir(folderPath.c_str()))
     {}
-    Listing(const Listing &) = delete;
-    Listing &operator=(const Listing &) = delete;
-    ~Listing()
-    {
-        if (m_dir)
-            m_calls.closedir(m_dir);
-    }
 
     // The next entry; null at the end or where the folder could not be opened.
-    const dirent *next() { return m_dir ? m_calls.readdir(m_dir) : nullptr; }
+    const dirent *next() { return m_dir ? m_calls.readdir(m_dir.get()) : nullptr; }
 
 private:
     const PosixCalls &m_calls;
-    DIR *m_dir;
+    DirHandle m_dir;
 };
 
 bool isDotOrDotDot(std::string_view name)
@@ -104,13 +98,12 @@ std::optional<bool> ignoresCaseByVolume(const PosixCalls &calls, const std::stri
     struct statfs fs;
     if (calls.statfs(folderPath.c_str(), &fs) != 0 || !foldsOnlyWhenMarked(long(fs.f_type)))
         return std::nullopt;
-    const int fd = calls.open(AT_FDCWD, folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
+    const FileHandle folder(
+        calls, calls.open(AT_FDCWD, folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (!folder)
         return std::nullopt;
     int flags = 0;
-    const bool folds = calls.ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL);
-    calls.close(fd);
-    return folds;
+    return calls.ioctl(folder.fd(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL);
 }
 
 // Asks the names the folder lists, for a folder whose own sources do not tell; stale probes
@@ -136,9 +129,9 @@ std::optional<bool> ignoresCaseByProbe(const PosixCalls &calls, const std::strin
 {
     std::string probe;
     const int error = WithFreshTempPath(folderPath + "/", probe, [&calls](const std::string &path) {
-        const int fd =
-            calls.open(AT_FDCWD, path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        return fd >= 0 && calls.close(fd) == 0 ? 0 : errno;
+        FileHandle made(calls, calls.open(AT_FDCWD, path.c_str(),
+                                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        return made ? made.close() : errno;
     });
     if (error)
         return std::nullopt;

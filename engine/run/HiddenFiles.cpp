@@ -6,6 +6,7 @@
 #include "engine/plan/TempName.h"
 #include "engine/run/FileSystem.h"
 #include "engine/run/FolderLock.h"
+#include "engine/system/FolderHandle.h"
 
 #include <cerrno>
 
@@ -17,15 +18,14 @@ std::vector<std::string> hiddenNames(const PosixCalls &calls, const std::string 
 {
     const std::string prefix = std::string(TempNamePrefix) + runId + "-";
     std::vector<std::string> names;
-    DIR *dir = calls.opendir(folder.c_str());
+    const DirHandle dir(calls, calls.opendir(folder.c_str()));
     if (!dir)
         return names;
-    while (const dirent *entry = calls.readdir(dir)) {
+    while (const dirent *entry = calls.readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name.starts_with(prefix) && name.size() > prefix.size())
             names.emplace_back(name);
     }
-    calls.closedir(dir);
     return names;
 }
 

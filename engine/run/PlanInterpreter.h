@@ -83,7 +83,7 @@ private:
     const RunRecord &m_record;
     FileWhereabouts &m_where;
     const bool m_move;
-    const ProgressCallback &m_onProgress;
+    ProgressCallback m_onProgress;
     std::vector<FileResult> m_results;
     std::vector<GroupState> m_groups;
 };

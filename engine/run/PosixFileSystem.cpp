@@ -7,6 +7,8 @@
 #include "engine/plan/CaseFold.h"
 #include "engine/plan/TempName.h"
 #include "engine/run/FolderNames.h"
+#include "engine/system/DurableFiles.h"
+#include "engine/system/FolderHandle.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -23,33 +25,6 @@
 #include <vector>
 
 namespace {
-
-class FileDescriptor
-{
-public:
-    FileDescriptor(const PosixCalls &calls, int fd = -1) : m_calls(calls), m_fd(fd) {}
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            m_calls.close(m_fd);
-    }
-
-    int get() const { return m_fd; }
-    int &slot() { return m_fd; }
-    // Closing reports late write errors of some file systems, so it is checked.
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return m_calls.close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    const PosixCalls &m_calls;
-    int m_fd;
-};
 
 int errorOf(int result)
 {
@@ -282,9 +257,15 @@ int PosixFileSystem::exchangeIntoPlace(const std::string &from, const std::strin
     if (exchange &&
         m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
         if (const int error = m_trash.commit(entry, from)) {
-            m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE);
             (void)m_trash.release(entry);
-            return error;
+            if (m_calls.rename(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0)
+                return error;
+            // The names stay traded: the new file keeps the target, and the unrelated file
+            // leaves the new file's old name (a temporary, perhaps) for a visible one beside
+            // the target, as where no trash takes it. Done, so that no caller removes what
+            // lies at the old name as its own.
+            (void)MoveToVisibleName(*this, from, to);
+            return 0;
         }
         return 0;
     }
@@ -356,7 +337,7 @@ int PosixFileSystem::syncFolder(std::string_view folderPath)
 
 // Opens a regular file for reading; anything else (a folder, a FIFO, a device) is never
 // opened, so that a copy can neither block nor set off a device.
-int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &st,
+int PosixFileSystem::openRegular(const std::string &path, FileHandle &file, struct stat &st,
                                  const FileIdentity *known)
 {
     // A source the run found to be a regular file just before is not looked at again.
@@ -368,11 +349,12 @@ int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &
     } else if (!S_ISREG(st.st_mode)) {
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     }
-    fd = m_calls.open(AT_FDCWD, path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
-    if (fd < 0)
+    file = FileHandle(m_calls, m_calls.open(AT_FDCWD, path.c_str(),
+                                            O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0));
+    if (!file)
         return errno;
     struct stat opened;
-    if (m_calls.fstat(fd, &opened) != 0)
+    if (m_calls.fstat(file.fd(), &opened) != 0)
         return errno;
     if (!S_ISREG(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino)
         return EINVAL;
@@ -383,23 +365,23 @@ int PosixFileSystem::openRegular(const std::string &path, int &fd, struct stat &
 int PosixFileSystem::writeTemp(const std::string &from, const std::string &near, std::string &temp,
                                bool flush, const FileIdentity *known)
 {
-    FileDescriptor in(m_calls);
+    FileHandle in;
     struct stat source;
-    if (const int error = openRegular(from, in.slot(), source, known))
+    if (const int error = openRegular(from, in, source, known))
         return error;
-    FileDescriptor out(m_calls);
+    FileHandle out;
     const auto create = [&](const std::string &path) {
-        out.slot() = m_calls.open(AT_FDCWD, path.c_str(), createFlags, 0600);
-        return out.get() >= 0 ? 0 : errno;
+        out = FileHandle(m_calls, m_calls.open(AT_FDCWD, path.c_str(), createFlags, 0600));
+        return out ? 0 : errno;
     };
     const int createError = temp.empty() ? WithFreshTempPath(near, temp, create) : create(temp);
     if (createError)
         return createError;
-    int error = m_copier.fill(in.get(), source, out.get());
+    int error = m_copier.fill(in.fd(), source, out.fd());
     if (!error)
-        m_attributes.copy(in.get(), out.get());
+        m_attributes.copy(in.fd(), out.fd());
     if (!error && flush)
-        error = errorOf(m_calls.fsync(out.get()));
+        error = FlushFile(m_calls, out.fd());
     if (const int closeError = out.close(); !error)
         error = closeError;
     if (error)

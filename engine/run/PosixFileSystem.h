@@ -85,7 +85,7 @@ private:
     int moveAcross(const std::string &from, const std::string &to, Replace replace,
                    const Staging &staging);
     int removeMovedSource(const std::string &from, const std::string &to);
-    int openRegular(const std::string &path, int &fd, struct stat &st,
+    int openRegular(const std::string &path, FileHandle &file, struct stat &st,
                     const FileIdentity *known = nullptr);
 
     PosixCalls m_calls;

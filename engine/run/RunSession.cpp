@@ -6,6 +6,8 @@
 #include "engine/journal/RunRecord.h"
 #include "engine/run/KeepRunInHistory.h"
 #include "engine/run/PosixFileSystem.h"
+#include "engine/system/DurableFiles.h"
+#include "engine/system/FolderHandle.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -91,15 +93,14 @@ int PosixRunSession::flushVolumes(const std::set<std::string> &folders)
 {
     std::set<dev_t> flushed;
     for (const auto &folder : folders) {
-        const int fd =
-            m_calls.open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-        if (fd < 0)
+        const FileHandle opened(
+            m_calls, m_calls.open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+        if (!opened)
             return errno;
         struct stat st;
-        int error = m_calls.fstat(fd, &st) == 0 ? 0 : errno;
-        if (!error && flushed.insert(st.st_dev).second && m_calls.syncfs(fd) != 0)
-            error = errno;
-        m_calls.close(fd);
+        int error = m_calls.fstat(opened.fd(), &st) == 0 ? 0 : errno;
+        if (!error && flushed.insert(st.st_dev).second)
+            error = FlushVolumeOf(m_calls, opened.fd());
         if (error)
             return error;
     }

@@ -31,6 +31,19 @@ void FileHandle::reset()
     m_fd = -1;
 }
 
+int FileHandle::close()
+{
+    if (m_fd < 0 || !m_close)
+        return 0;
+    return m_close(release()) == 0 ? 0 : errno;
+}
+
+DirHandle::~DirHandle()
+{
+    if (m_dir && m_closedir)
+        m_closedir(m_dir);
+}
+
 int MakeFolders(const PosixCalls &calls, const std::string &folder)
 {
     for (auto slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {

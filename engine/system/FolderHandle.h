@@ -25,10 +25,30 @@ public:
     explicit operator bool() const { return m_fd >= 0; }
     int release();
     void reset();
+    // Closes now, with what close(2) reports: some file systems report a late write error only
+    // there.
+    [[nodiscard]] int close();
 
 private:
     int (*m_close)(int) = nullptr;
     int m_fd = -1;
+};
+
+// A folder being read (readdir), which closes itself.
+class DirHandle
+{
+public:
+    DirHandle(const PosixCalls &calls, DIR *dir) : m_closedir(calls.closedir), m_dir(dir) {}
+    DirHandle(const DirHandle &) = delete;
+    DirHandle &operator=(const DirHandle &) = delete;
+    ~DirHandle();
+
+    DIR *get() const { return m_dir; }
+    explicit operator bool() const { return m_dir != nullptr; }
+
+private:
+    int (*m_closedir)(DIR *) = nullptr;
+    DIR *m_dir = nullptr;
 };
 
 // Makes folder and the folders above it that are missing (mode 0700), following links.

@@ -141,6 +141,31 @@ int WriteAll(const PosixCalls &calls, int fd, const void *data, std::size_t size
     return 0;
 }
 
+ssize_t ReadSome(const PosixCalls &calls, int fd, void *data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = calls.read(fd, data, size);
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+int ReadAll(const PosixCalls &calls, int fd, std::string &text, std::size_t limit)
+{
+    text.clear();
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ReadSome(calls, fd, buffer, sizeof buffer);
+        if (got == 0)
+            return 0;
+        if (got < 0)
+            return errno;
+        if (text.size() + std::size_t(got) > limit)
+            return EFBIG;
+        text.append(buffer, std::size_t(got));
+    }
+}
+
 int SyncFolder(const PosixCalls &calls, const std::string &folder)
 {
     const int fd = calls.open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);

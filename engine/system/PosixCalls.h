@@ -65,6 +65,10 @@ struct PosixCalls
 // Writes all of data to fd, again after interruptions and short writes: 0 or an errno (EIO
 // where a write makes no progress).
 [[nodiscard]] int WriteAll(const PosixCalls &calls, int fd, const void *data, std::size_t size);
+// One read(2) of up to size bytes, retried while a signal interrupts it.
+[[nodiscard]] ssize_t ReadSome(const PosixCalls &calls, int fd, void *data, std::size_t size);
+// The open file fd read to its end; EFBIG beyond limit bytes.
+[[nodiscard]] int ReadAll(const PosixCalls &calls, int fd, std::string &text, std::size_t limit);
 
 // Flushes a folder's entries (the names made, renamed or removed in it) through calls.
 [[nodiscard]] int SyncFolder(const PosixCalls &calls, const std::string &folder);

@@ -3,6 +3,7 @@
 #include "engine/trash/Trash.h"
 
 #include "core/Path.h"
+#include "engine/system/DurableFiles.h"
 #include "engine/trash/TrashInfo.h"
 
 #include <algorithm>
@@ -34,15 +35,23 @@ Trash::Trash(const PosixCalls &calls, const EnginePlaces &places)
       m_noise(std::random_device{}())
 {}
 
+// The trash for the file at currentPath, and the name its entry is made from.
+int Trash::placeForName(const std::string &originalPath, const std::string &currentPath,
+                        Place *&place, std::string &name)
+{
+    if (const int error = placeFor(currentPath, place))
+        return error;
+    name = baseName(originalPath);
+    return isSingleName(name) ? 0 : EINVAL;
+}
+
 int Trash::propose(const std::string &originalPath, const std::string &currentPath,
                    TrashEntry &entry)
 {
     Place *place = nullptr;
-    if (const int error = placeFor(currentPath, place))
+    std::string name;
+    if (const int error = placeForName(originalPath, currentPath, place, name))
         return error;
-    const std::string name(baseName(originalPath));
-    if (!isSingleName(name))
-        return EINVAL;
     for (unsigned attempt = 0; attempt < maxAttempts; ++attempt) {
         const auto candidate = TrashEntryName(name, attempt, m_noise());
         struct statx st;
@@ -74,11 +83,9 @@ int Trash::reserve(const std::string &originalPath, const std::string &currentPa
                    TrashEntry &entry)
 {
     Place *place = nullptr;
-    if (const int error = placeFor(currentPath, place))
+    std::string name;
+    if (const int error = placeForName(originalPath, currentPath, place, name))
         return error;
-    const std::string name(baseName(originalPath));
-    if (!isSingleName(name))
-        return EINVAL;
     std::string text;
     if (const int error = infoTextFor(originalPath, *place, text))
         return error;
@@ -245,8 +252,8 @@ int Trash::flush()
     for (auto it = m_unflushed.begin(); it != m_unflushed.end();) {
         const auto place = m_trashes.find(*it);
         int error = 0;
-        if (place != m_trashes.end() && m_calls.syncfs(place->second.root.fd()) != 0)
-            error = errno;
+        if (place != m_trashes.end())
+            error = FlushVolumeOf(m_calls, place->second.root.fd());
         if (error) {
             firstError = firstError ? firstError : error;
             ++it;
@@ -282,13 +289,15 @@ int Trash::infoTextFor(const std::string &originalPath, const Place &place, std:
 int Trash::writeInfo(const Place &place, const std::string &infoName, const std::string &text)
 {
     const int info = place.info.fd();
-    const int fd = m_calls.open(info, infoName.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
+    FileHandle file(m_calls,
+                    m_calls.open(info, infoName.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file)
         return errno;
-    int error = WriteAll(m_calls, fd, text.data(), text.size());
-    if (m_calls.close(fd) != 0 && !error)
-        error = errno;
+    // Not flushed here: the trash's volume is flushed whole before the run's first rename.
+    int error = WriteAll(m_calls, file.fd(), text.data(), text.size());
+    if (const int closeError = file.close(); !error)
+        error = closeError;
     if (error)
         m_calls.unlink(info, infoName.c_str());
     return error;
@@ -307,19 +316,7 @@ int Trash::readInfo(const Place &place, const std::string &infoName, std::string
         return errno;
     if (!IsOwnRegularFile(st, m_uid) || std::size_t(st.st_size) > maxInfoSize)
         return EINVAL;
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = m_calls.read(fd, buffer, sizeof buffer);
-        if (got == 0)
-            return 0;
-        if (got < 0 && errno != EINTR)
-            return errno;
-        if (got > 0 && text.size() + std::size_t(got) > maxInfoSize)
-            return EFBIG;
-        if (got > 0)
-            text.append(buffer, std::size_t(got));
-    }
+    return ReadAll(m_calls, fd, text, maxInfoSize);
 }
 
 // The info file is created first and exclusively, which makes the name ours; a file already

@@ -104,6 +104,8 @@ private:
     };
 
     int placeFor(const std::string &path, Place *&place);
+    int placeForName(const std::string &originalPath, const std::string &currentPath, Place *&place,
+                     std::string &name);
     int placeOf(const TrashEntry &entry, const std::string &originalPath, Place *&place);
     int placeOfEntry(const TrashEntry &entry, Place *&place, std::string &name);
     int locate(const std::string &realFolder, Place *&place);

@@ -120,7 +120,7 @@ TEST(RunBatchOnFake, RingThatCannotTurnBackLeavesNoContentHidden)
     {
         const char *name;
         std::vector<std::string> sources = {"/d/2.jpg", "/d/1.jpg"};
-        std::set<int> failAt;
+        std::set<int> failAt = {};
         std::map<int, std::pair<std::string, std::string>> putAt = {};
         std::map<std::string, std::string> others = {};
         std::string outcomes;

@@ -179,6 +179,19 @@ int trashRenameFails(int fromFolder, const char *from, int toFolder, const char 
     return PosixCalls::system().rename(fromFolder, from, toFolder, to, flags);
 }
 
+// As trashRenameFails, and the exchange that would trade the names back fails too: every
+// second exchange.
+int trashAndSwapBackFail(int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned int flags)
+{
+    static int exchanges = 0;
+    if ((flags & RENAME_EXCHANGE) && ++exchanges % 2 == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return trashRenameFails(fromFolder, from, toFolder, to, flags);
+}
+
 struct Injected
 {
     const char *name;
@@ -248,8 +261,18 @@ Injected trashRefusesTheFile()
     return c;
 }
 
+// The names stay traded: the unrelated file leaves the source's name for a visible one beside
+// its own, and is never taken for the run's.
+Injected namesCannotTradeBack()
+{
+    Injected c{.name = "NamesCannotTradeBack", .setAside = true};
+    c.calls.rename = trashAndSwapBackFail;
+    return c;
+}
+
 INSTANTIATE_TEST_SUITE_P(Failures, ReplaceWithFailuresTest,
-                         testing::Values(noTrash(), exchangeNotSupported(), trashRefusesTheFile()),
+                         testing::Values(noTrash(), exchangeNotSupported(), trashRefusesTheFile(),
+                                         namesCannotTradeBack()),
                          [](const testing::TestParamInfo<Injected> &info) {
                              return std::string(info.param.name);
                          });
