@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
-#include "app/EnginePlacesFromEnvironment.h"
 #include "app/XPTheme.h"
 #include "controls/HandlerGuard.h"
 #include "controls/QuilloryApplication.h"
+#include "core/BaseFolders.h"
 #include "core/Version.h"
 #include "engine/recovery/RunRecovery.h"
 #include "ui/Unit1.h"
@@ -22,7 +22,8 @@ int main(int argc, char *argv[])
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (const auto exitCode = answerCommandLine(commandLine))
         return *exitCode;
-    EnginePlaces::setCurrent(EnginePlacesFromEnvironment());
+    const auto folders = BaseFoldersFromEnvironment();
+    EnginePlaces::setCurrent({folders.stateFolder, folders.homeTrash});
     // A run that was cut off is finished before any list shows the folders it left behind;
     // whatever stops that leaves the journal for the next start, and this one goes on.
     std::vector<RecoveredRun> recovered;

@@ -2,13 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/system/EnginePlaces.h"
 
+#include "core/BaseFolders.h"
+
 #include <utility>
 
 namespace {
 
+// A caller that hands in none (a tool driving the engine) gets those the environment gives,
+// made once.
 EnginePlaces &handedIn()
 {
-    static EnginePlaces places;
+    static EnginePlaces places = [] {
+        const auto folders = BaseFoldersFromEnvironment();
+        return EnginePlaces{folders.stateFolder, folders.homeTrash};
+    }();
     return places;
 }
 

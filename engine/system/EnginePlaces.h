@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 // Where the engine keeps what it writes for itself and where the user's Trash is: made once
-// at start-up (from the environment, by the program; by a test, from a home of its own) and
+// at start-up (by the program from the base folders; by a test, from a home of its own) and
 // handed in. The engine reads no environment itself.
 struct EnginePlaces
 {
@@ -18,7 +18,7 @@ struct EnginePlaces
     std::string historyFolder() const;
 
     // The places handed to this process, which the engine's entry points take unless given
-    // others; none until they are handed in.
+    // others; until some are handed in, those of the base folders.
     static const EnginePlaces &current();
     static void setCurrent(EnginePlaces places);
 };

@@ -57,15 +57,6 @@ std::string tagFor(unsigned attempt, std::uint64_t noise)
 
 } // namespace
 
-std::string HomeTrashPath(const char *xdgDataHome, const char *home)
-{
-    if (xdgDataHome && xdgDataHome[0] == '/')
-        return withoutTrailingSlashes(xdgDataHome) + "/Trash";
-    if (home && home[0] == '/')
-        return withoutTrailingSlashes(home) + "/.local/share/Trash";
-    return {};
-}
-
 std::string PercentEncodePath(std::string_view path)
 {
     static constexpr char hex[] = "0123456789ABCDEF";

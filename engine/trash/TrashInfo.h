@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
-// The pure parts of the freedesktop.org Trash: where the home trash lives, what an entry is
-// called and what its .trashinfo file says. Names are bytes throughout.
+// The pure parts of the freedesktop.org Trash: what an entry is called and what its
+// .trashinfo file says. Names are bytes throughout.
 
 inline constexpr std::string_view TrashInfoSuffix = ".trashinfo";
-
-// $XDG_DATA_HOME/Trash, or $HOME/.local/share/Trash when XDG_DATA_HOME is unset, empty or
-// relative (a relative value is invalid and ignored). Empty when neither can be used.
-std::string HomeTrashPath(const char *xdgDataHome, const char *home);
 
 // The path with every byte escaped as %XX except the unreserved characters of URLs
 // (letters, digits and - _ . ! ~ * ' ( )) and the separator "/".

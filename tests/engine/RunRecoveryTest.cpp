@@ -325,6 +325,26 @@ TEST_F(RunRecoveryTest, AFolderFlushThatFailsKeepsTheJournal)
     EXPECT_EQ(FilesIn(other), (Files{{"1", "ca"}}));
 }
 
+// A journal whose name is not flushed might not outlive a power cut, and a later start would
+// carry out the run that was told it did not start: it is taken back, and nothing moves.
+TEST_F(RunRecoveryTest, AJournalWhoseFolderCannotBeFlushedIsTakenBack)
+{
+    WriteFile(photos + "/a", "ca");
+    ASSERT_EQ(::mkdir((sandbox.root() + "/state").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(stateFolder().c_str(), 0700), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(stateFolder().c_str(), &st), 0);
+    failingFolder = st.st_ino;
+    auto calls = PosixCalls::system();
+    calls.fsync = fsyncFailsOnTheFolder;
+    PosixFileSystem fs(calls);
+    EXPECT_THROW(MakeDiskRun(photos, {"a"}, photos, true).run(&fs), RunNotRecorded);
+    failingFolder = 0;
+    EXPECT_TRUE(journals().empty());
+    EXPECT_EQ(RecoverCutOffRuns(), 0);
+    EXPECT_EQ(FilesIn(photos), (Files{{"a", "ca"}}));
+}
+
 } // namespace
 
 namespace {

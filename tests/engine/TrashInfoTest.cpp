@@ -21,57 +21,6 @@ std::tm localTime(int year, int month, int day, int hour, int minute, int second
     return t;
 }
 
-struct HomeTrashPathCase
-{
-    const char *name;
-    const char *xdgDataHome;
-    const char *home;
-    std::string expected;
-};
-
-const HomeTrashPathCase HomeTrashPathCases[] = {
-    {.name = "data home set",
-     .xdgDataHome = "/d/share",
-     .home = "/h",
-     .expected = "/d/share/Trash"},
-    {.name = "data home with a trailing slash",
-     .xdgDataHome = "/d/share/",
-     .home = "/h",
-     .expected = "/d/share/Trash"},
-    {.name = "data home unset",
-     .xdgDataHome = nullptr,
-     .home = "/h",
-     .expected = "/h/.local/share/Trash"},
-    {.name = "data home empty",
-     .xdgDataHome = "",
-     .home = "/h",
-     .expected = "/h/.local/share/Trash"},
-    {.name = "data home relative, so invalid",
-     .xdgDataHome = "share",
-     .home = "/h",
-     .expected = "/h/.local/share/Trash"},
-    {.name = "home is the root",
-     .xdgDataHome = nullptr,
-     .home = "/",
-     .expected = "/.local/share/Trash"},
-    {.name = "neither", .xdgDataHome = nullptr, .home = nullptr, .expected = ""},
-    {.name = "home relative", .xdgDataHome = nullptr, .home = "h", .expected = ""},
-};
-
-class HomeTrashPathTest : public ::testing::Test,
-                          public ::testing::WithParamInterface<HomeTrashPathCase>
-{
-};
-
-TEST_P(HomeTrashPathTest, Case)
-{
-    const HomeTrashPathCase &c = GetParam();
-    EXPECT_EQ(HomeTrashPath(c.xdgDataHome, c.home), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(TrashInfo, HomeTrashPathTest, ::testing::ValuesIn(HomeTrashPathCases),
-                         CaseName<HomeTrashPathCase>);
-
 struct PercentEncodePathCase
 {
     const char *name;
