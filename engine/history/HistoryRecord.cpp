@@ -114,23 +114,16 @@ bool decodeLine(RecordReader &r, char tag, RunHistoryRecord &record, Decoding &d
 
 bool decodeBody(std::string_view body, RunHistoryRecord &record, bool firstVersion)
 {
-    if (!body.ends_with(trailer))
-        return false;
-    RecordReader r(body.substr(0, body.size() - trailer.size()));
     record = {};
-    if (r.tag() != 'i')
-        return false;
-    record.runId = r.bytes();
-    record.deleteSource = r.number<int>() != 0;
-    if (!r.endLine())
-        return false;
     Decoding d;
     d.firstVersion = firstVersion;
-    while (r.ok() && !r.atEnd()) {
-        if (!decodeLine(r, r.tag(), record, d))
-            return false;
-    }
-    return r.ok();
+    return ReadRecordLines(
+        body, trailer,
+        [&](RecordReader &r) {
+            record.runId = r.bytes();
+            record.deleteSource = r.number<int>() != 0;
+        },
+        [&](RecordReader &r, char tag) { return decodeLine(r, tag, record, d); });
 }
 
 bool allDifferent(std::vector<std::string_view> &names)

@@ -373,25 +373,19 @@ namespace {
 
 bool decodeBody(std::string_view body, RunRecord &record, bool earlier)
 {
-    if (!body.ends_with(trailer))
-        return false;
-    RecordReader r(body.substr(0, body.size() - trailer.size()));
     record = {};
-    if (r.tag() != 'i')
-        return false;
-    record.runId = r.bytes();
-    record.deleteSource = r.number<int>() != 0;
-    record.plan.groupCount = r.number<int>();
-    if (!r.endLine())
-        return false;
     Decoding d;
     d.earlier = earlier;
     d.lineRoom = body.size() / 16; // "p 0 0 0: 0 0 0 0 0\n" is the shortest
-    while (r.ok() && !r.atEnd()) {
-        if (!decodeLine(r, r.tag(), record, d))
-            return false;
-    }
-    return r.ok() && consistent(record);
+    return ReadRecordLines(
+               body, trailer,
+               [&](RecordReader &r) {
+                   record.runId = r.bytes();
+                   record.deleteSource = r.number<int>() != 0;
+                   record.plan.groupCount = r.number<int>();
+               },
+               [&](RecordReader &r, char tag) { return decodeLine(r, tag, record, d); }) &&
+           consistent(record);
 }
 
 } // namespace

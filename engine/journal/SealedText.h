@@ -206,6 +206,28 @@ private:
     bool m_ok = true;
 };
 
+// A record's body: its first line ("i" and the run's id) read by head, then every further line
+// by line(tag), to the end; false where the body lacks trailer or that first line, or a line is
+// refused.
+template <typename Head, typename Line>
+bool ReadRecordLines(std::string_view body, std::string_view trailer, const Head &head,
+                     const Line &line)
+{
+    if (!body.ends_with(trailer))
+        return false;
+    RecordReader r(body.substr(0, body.size() - trailer.size()));
+    if (r.tag() != 'i')
+        return false;
+    head(r);
+    if (!r.endLine())
+        return false;
+    while (r.ok() && !r.atEnd()) {
+        if (!line(r, r.tag()))
+            return false;
+    }
+    return r.ok();
+}
+
 // The body written twice, each copy under a header line "<magic> <version> <length>
 // <checksum>", so that one damaged place leaves the other copy to read.
 std::string SealText(std::string_view magic, int version, std::string_view body);

@@ -31,14 +31,6 @@ int errorOf(int result)
     return result == 0 ? 0 : errno;
 }
 
-FileIdentity identityOf(const struct stat &st)
-{
-    return {
-        std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
-        std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-        S_ISREG(st.st_mode),      S_ISDIR(st.st_mode)};
-}
-
 constexpr int createFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 
 } // namespace
@@ -58,7 +50,7 @@ int PosixFileSystem::identify(const std::string &path, FileIdentity &identity)
     struct stat st;
     if (m_calls.stat(path.c_str(), &st) != 0)
         return errno;
-    identity = identityOf(st);
+    identity = IdentityOf(st);
     return 0;
 }
 

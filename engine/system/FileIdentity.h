@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/stat.h>
 
 // What a file is, as far as a later look can tell: device and inode where the volume keeps
 // them, and size and modification time for the volumes that do not (FUSE exFAT gives a name
@@ -21,6 +22,15 @@ struct FileIdentity
     bool timesKnown() const { return size != 0 || mtimeNs != 0; }
     bool operator==(const FileIdentity &) const = default;
 };
+
+// The identity a look (stat, lstat, fstat) found.
+inline FileIdentity IdentityOf(const struct stat &st)
+{
+    return {
+        std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
+        std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+        S_ISREG(st.st_mode),      S_ISDIR(st.st_mode)};
+}
 
 // Whether two looks found the same file. trustInodes is false on volumes whose inode
 // numbers do not last; where the devices differ, the volume was mounted again. An inode

@@ -28,9 +28,7 @@ bool stillLeft(const HistoryFile &file, const FileIdentity &id, std::int64_t end
     struct stat st;
     if (look(file.target.c_str(), &st) != 0 || (!id.timesKnown() && !S_ISREG(st.st_mode)))
         return false;
-    const FileIdentity now{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
-                           std::int64_t(st.st_size),
-                           std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    const auto now = IdentityOf(st);
     if (id.timesKnown()) {
         whole = file.left;
         return SameFile(now, id, now.device != id.device || trustInodes);
