@@ -7,6 +7,7 @@
 // places there), never the user's. The move across volumes goes to an ext4 image mounted in a
 // private mount namespace where the bench may mount one (as root), else to a tmpfs, else it is
 // skipped; it says which.
+#include "common/ScratchFolder.h"
 #include "engine/journal/RunJournal.h"
 #include "engine/recovery/RunRecovery.h"
 #include "engine/run/BatchRecord.h"
@@ -35,30 +36,6 @@
 namespace {
 
 constexpr int manyFiles = 100000;
-
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        const char *base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/quillory-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a scratch folder");
-        m_path = pattern;
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string &path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // Names that sort as they are numbered: f000000, f000001, ...
 std::vector<std::string> numberedPaths(const std::string &folder, const char *prefix, int count,

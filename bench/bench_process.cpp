@@ -5,6 +5,8 @@
 // Each turn makes a fresh folder of 100,000 empty files with mixed names for each side, flushed
 // before the timing; the sides take turns going first, and the ratio is the median of the
 // turns' own ratios. The engine keeps its state in a scratch home, never the user's.
+#include "common/ScratchFolder.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -25,30 +27,6 @@ extern char **environ;
 namespace {
 
 constexpr long files = 100000;
-
-class ScratchFolder
-{
-public:
-    ScratchFolder()
-    {
-        const char *base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/quillory-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a scratch folder");
-        m_path = pattern;
-    }
-    ScratchFolder(const ScratchFolder &) = delete;
-    ScratchFolder &operator=(const ScratchFolder &) = delete;
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string &path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // Names as a camera, an office and a user leave them, a third of them in upper case.
 void makeMixedFolder(const std::string &folder)

@@ -59,19 +59,14 @@ bool refusable(int error)
 } // namespace
 
 RunHistory::RunHistory(const PosixCalls &calls, const EnginePlaces &places)
-    : m_calls(calls), m_trash{places.homeTrash, places.uid}, m_folder(places.historyFolder())
+    : m_calls(calls), m_trash{places.homeTrash, places.uid}, m_stateFolder(places.stateFolder)
 {}
 
 int RunHistory::openFolder(bool make, FileHandle &folder) const
 {
-    if (m_folder.empty())
+    if (m_stateFolder.empty())
         return ENOENT;
-    FileHandle state;
-    if (const int error = OpenStateFolder(m_calls, std::string(folderOf(m_folder)), make, state))
-        return error;
-    const std::string name(baseName(m_folder));
-    return make ? MakeOwnFolder(m_calls, state.fd(), name.c_str(), ::geteuid(), folder)
-                : OpenOwnFolder(m_calls, state.fd(), name.c_str(), ::geteuid(), folder);
+    return OpenStateSubfolder(m_calls, m_stateFolder, HistoryFolderName, make, folder);
 }
 
 std::vector<RunHistory::Entry> RunHistory::entries(int folder) const

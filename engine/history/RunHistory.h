@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// The history's folder in the state folder.
+inline constexpr const char *HistoryFolderName = "history";
+
 // The most records kept: a save drops the oldest beyond it.
 inline constexpr std::size_t MaxHistoryRecords = 20;
 
@@ -67,5 +70,5 @@ private:
 
     PosixCalls m_calls;
     TrashPlaces m_trash;
-    std::string m_folder;
+    std::string m_stateFolder;
 };

@@ -88,11 +88,7 @@ int openLockFile(const PosixCalls &calls, int folder, const std::string &name, i
 int lockFolderOf(const PosixCalls &calls, const std::string &stateFolder, bool make,
                  FileHandle &folder)
 {
-    FileHandle state;
-    if (const int error = OpenStateFolder(calls, stateFolder, make, state))
-        return error;
-    return make ? MakeOwnFolder(calls, state.fd(), lockFolderName, ::geteuid(), folder)
-                : OpenOwnFolder(calls, state.fd(), lockFolderName, ::geteuid(), folder);
+    return OpenStateSubfolder(calls, stateFolder, lockFolderName, make, folder);
 }
 
 // The folder path a lock file holds, when it still names the folder the lock is named after.

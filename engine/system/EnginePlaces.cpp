@@ -21,11 +21,6 @@ EnginePlaces &handedIn()
 
 } // namespace
 
-std::string EnginePlaces::historyFolder() const
-{
-    return stateFolder.empty() ? stateFolder : stateFolder + "/history";
-}
-
 const EnginePlaces &EnginePlaces::current()
 {
     return handedIn();

@@ -14,9 +14,6 @@ struct EnginePlaces
     std::string homeTrash;      // the home trash; empty where there is none
     unsigned uid = ::geteuid(); // whose trash folders at the tops of other volumes are used
 
-    // The history's folder in the state folder; empty where there is none.
-    std::string historyFolder() const;
-
     // The places handed to this process, which the engine's entry points take unless given
     // others; until some are handed in, those of the base folders.
     static const EnginePlaces &current();

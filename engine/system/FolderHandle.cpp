@@ -114,6 +114,16 @@ int OpenStateFolder(const PosixCalls &calls, const std::string &path, bool make,
                 : OpenOwnFolder(calls, fd, name.c_str(), uid, folder);
 }
 
+int OpenStateSubfolder(const PosixCalls &calls, const std::string &statePath, const char *name,
+                       bool make, FileHandle &folder)
+{
+    FileHandle state;
+    if (const int error = OpenStateFolder(calls, statePath, make, state))
+        return error;
+    return make ? MakeOwnFolder(calls, state.fd(), name, ::geteuid(), folder)
+                : OpenOwnFolder(calls, state.fd(), name, ::geteuid(), folder);
+}
+
 int SetAside(const PosixCalls &calls, int folder, const std::string &name)
 {
     std::string aside = name + ".refused";

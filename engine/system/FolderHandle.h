@@ -73,6 +73,9 @@ private:
 // folder is opened as OpenOwnFolder (or MakeOwnFolder) opens it.
 [[nodiscard]] int OpenStateFolder(const PosixCalls &calls, const std::string &path, bool make,
                                   FileHandle &folder);
+// The folder name inside the state folder at statePath, opened (or made) the same way.
+[[nodiscard]] int OpenStateSubfolder(const PosixCalls &calls, const std::string &statePath,
+                                     const char *name, bool make, FileHandle &folder);
 
 // Renames name in folder aside (".refused" appended, then ".refused.2" and on where taken) and
 // flushes the folder: kept for a person, never acted on again.

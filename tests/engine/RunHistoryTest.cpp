@@ -75,7 +75,7 @@ protected:
 
 TEST_F(RunHistoryTest, TheFolderIsMadeByTheFirstSaveOnly)
 {
-    EXPECT_EQ(EnginePlaces::current().historyFolder(), folder);
+    EXPECT_EQ(EnginePlaces::current().stateFolder + "/" + HistoryFolderName, folder);
     EXPECT_TRUE(history.empty());
     RunHistoryRecord newest;
     EXPECT_EQ(history.newest(newest), ENOENT);

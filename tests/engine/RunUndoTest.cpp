@@ -229,7 +229,8 @@ TEST_F(UndoTest, ARunThatMovedNothingKeepsNoRecord)
 {
     MakeDiskRun(src, {"gone"}, dst, true).run();
     EXPECT_FALSE(NewestUndo().has_value());
-    EXPECT_FALSE(std::filesystem::exists(EnginePlaces::current().historyFolder()));
+    EXPECT_FALSE(
+        std::filesystem::exists(EnginePlaces::current().stateFolder + "/" + HistoryFolderName));
 }
 
 // An undo whose journal was left by a kill is finished at the next start.
